@@ -1,21 +1,22 @@
 #!/usr/bin/env bash
-# twinpics-walk on a generated tree (bench/make-tree.sh) prints exactly the pairs of
+# twinpics-walk on a generated tree (twinpics-make-trees sample) prints exactly the pairs of
 # identical JPEG files that checksums find, each once, and as many as the generator made.
 #
-#   walk_matches_oracle.sh WALK MAKE_TREE
+#   walk_matches_oracle.sh WALK MAKE_TREES
 set -euo pipefail
 export LC_ALL=C
-walk=${1:?usage: walk_matches_oracle.sh WALK MAKE_TREE}
-make_tree=${2:?usage: walk_matches_oracle.sh WALK MAKE_TREE}
+walk=${1:?usage: walk_matches_oracle.sh WALK MAKE_TREES}
+make_trees=${2:?usage: walk_matches_oracle.sh WALK MAKE_TREES}
 case $walk in /*) ;; *) walk=$PWD/$walk ;; esac # the script changes folder
-case $make_tree in /*) ;; *) make_tree=$PWD/$make_tree ;; esac # the script changes folder
+case $make_trees in /*) ;; *) make_trees=$PWD/$make_trees ;; esac # the script changes folder
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-"$make_tree" --entries 4000 --files 12 --fanout 4 --copy-share 15 --near-share 10 \
-    --max-size 20000 --seed 7 tree >made
-made_pairs=$(sed -n 's/^jpeg_pairs=//p' made)
+# JPEG files under every accepted spelling and names that only look like them, copies in
+# groups of two to four, near copies (same size, last byte differs), other files.
+"$make_trees" --seed 7 sample tree >made
+made_pairs=$(sed -n 's/^pairs=//p' made)
 
 timeout 120 "$walk" tree >out 2>err || { echo "FAIL: twinpics-walk exited with $?" >&2; cat err >&2; exit 1; }
 
