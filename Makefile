@@ -6,8 +6,10 @@ BUILD_PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev \
 	qt6-base-dev qt6-image-formats-plugins libqt6svg6 libgl-dev desktop-file-utils appstream
 RUN_PACKAGES := qt6-wayland
 DEMO_PACKAGES := imagemagick fonts-dejavu-core xvfb xdotool
+# make bench: what the search needs without the window, and the peers it is timed against.
+BENCH_PACKAGES := cmake make g++ pkg-config jdupes rdfind fdupes rmlint duff
 
-.PHONY: all build test run demo screenshot format clean
+.PHONY: all build test run demo screenshot bench format clean
 
 all: build
 
@@ -46,6 +48,23 @@ demo: build
 screenshot: build
 	$(call install_missing,$(DEMO_PACKAGES))
 	tools/screenshot.sh $(BUILD)/twinpics resources/screenshot.png
+
+# Times the search against the peers on large generated trees kept in BENCH_DIR (not run by
+# CI). Options: TREES="photos scanner burst burst40 big wide", RUNS=3, BENCH_DIR (default
+# /var/tmp/twinpics-bench), WALK (another twinpics-walk to time), BEFORE (a twinpics-walk
+# whose pair lists must be identical), BEFORE_TIMEOUT=900, BEFORE_SKIP (trees to run it not
+# on, e.g. "scanner"), BENCH_SCALE (a factor on the number of files, for a quick trial).
+# See bench/run.sh --help.
+bench:
+	$(call install_missing,$(BENCH_PACKAGES))
+	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTWINPICS_WINDOW=OFF -DTWINPICS_TESTS=OFF
+	cmake --build build-release -j$$(nproc) \
+	  --target twinpics-walk twinpics-make-trees twinpics-bench-measure
+	bench/run.sh --walk $(or $(WALK),build-release/twinpics-walk) --tools build-release \
+	  $(if $(BENCH_DIR),--dir '$(BENCH_DIR)') $(if $(TREES),--trees '$(TREES)') \
+	  $(if $(RUNS),--runs $(RUNS)) $(if $(BENCH_SCALE),--scale $(BENCH_SCALE)) \
+	  $(if $(BEFORE),--before '$(BEFORE)') $(if $(BEFORE_TIMEOUT),--before-timeout $(BEFORE_TIMEOUT)) \
+	  $(if $(BEFORE_SKIP),--before-skip '$(BEFORE_SKIP)')
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
