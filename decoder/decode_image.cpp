@@ -1,0 +1,169 @@
+#include "decode_image.h"
+
+#include <QIODevice>
+#include <QImageReader>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+
+namespace twinpics {
+namespace {
+
+constexpr double metersPerInch = 0.0254;
+constexpr qint64 mebibyte = 1024 * 1024;
+
+// The format by the file's first bytes, whatever its name says; only these four are read,
+// so that no other image plugin ever sees a file.
+QByteArray sniffFormat(const QByteArray& head) {
+    if (head.startsWith("\xFF\xD8\xFF"))
+        return "jpeg";
+    if (head.startsWith("\x89PNG\r\n\x1A\n"))
+        return "png";
+    if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
+        return "gif";
+    if (head.startsWith(QByteArray("II*\0", 4)) || head.startsWith(QByteArray("MM\0*", 4)) ||
+        head.startsWith(QByteArray("II+\0", 4)) || head.startsWith(QByteArray("MM\0+", 4)))
+        return "tiff";
+    return {};
+}
+
+qint64 pixelCount(QSize size) {
+    return qint64(std::max(0, size.width())) * std::max(0, size.height());
+}
+
+// The size to hand back for a file of fileSize pixels: fitted into the box, never larger
+// than the file, and never more than maxShownPixels.
+QSize shownSize(QSize fileSize, const DecodeTarget& target) {
+    QSize shown = fileSize;
+    if (!target.isWhole() &&
+        (shown.width() > target.box.width() || shown.height() > target.box.height()))
+        shown = fileSize.scaled(target.box.expandedTo({1, 1}), Qt::KeepAspectRatio);
+    if (pixelCount(shown) > maxShownPixels) {
+        const double factor = std::sqrt(double(maxShownPixels) / double(pixelCount(shown)));
+        shown = QSize(int(shown.width() * factor), int(shown.height() * factor));
+    }
+    return shown.expandedTo({1, 1});
+}
+
+// What libjpeg decodes when Qt asks it for scaled: the smallest of 1/8 … 8/8 that is at
+// least as large, which Qt then scales the rest of the way.
+QSize jpegDecodedSize(QSize stored, QSize scaled) {
+    if (scaled == stored)
+        return stored;
+    const double factor = std::min(double(stored.width()) / scaled.width(),
+                                   double(stored.height()) / scaled.height());
+    const int eighths = std::clamp(int(std::ceil(8 / factor)), 1, 8);
+    return {int((qint64(stored.width()) * eighths + 7) / 8),
+            int((qint64(stored.height()) * eighths + 7) / 8)};
+}
+
+int bytesPerPixel(QImage::Format format) {
+    if (format == QImage::Format_Invalid)
+        return 8; // a handler that does not say: assume 16 bits a channel
+    return std::max(1, (QImage::toPixelFormat(format).bitsPerPixel() + 7) / 8);
+}
+
+// Qt's smooth scaling works on 32-bit, 64-bit and floating-point premultiplied pixels; from
+// any other format it first makes a copy in one of those.
+int scalingCopyBytesPerPixel(QImage::Format format) {
+    switch (format) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+    case QImage::Format_RGBX8888:
+    case QImage::Format_RGBA8888_Premultiplied:
+    case QImage::Format_RGBX64:
+    case QImage::Format_RGBA64_Premultiplied:
+    case QImage::Format_RGBX32FPx4:
+    case QImage::Format_RGBA32FPx4_Premultiplied:
+        return 0;
+    case QImage::Format_RGBA64:
+    case QImage::Format_Grayscale16:
+        return 8;
+    default:
+        return bytesPerPixel(format) > 4 ? 16 : 4;
+    }
+}
+
+// All that one decode allocates: the decoded pixels, the copy scaling may make, the scaled
+// picture, its rotation and the 32-bit copy handed back.
+qint64 estimatedBytes(QSize decoded, QImage::Format format, QSize shown) {
+    const int depth = bytesPerPixel(format);
+    qint64 bytes = pixelCount(decoded) * depth + pixelCount(shown) * (2 * std::max(4, depth) + 4);
+    if (decoded != shown)
+        bytes += pixelCount(decoded) * scalingCopyBytesPerPixel(format);
+    return bytes;
+}
+
+int defaultDotsPerMeter() {
+    return QImage(1, 1, QImage::Format_Mono).dotsPerMeterX();
+}
+
+DecodedImage refused(DecodeOutcome outcome, QSize fileSize = {}) {
+    DecodedImage refusal;
+    refusal.outcome = outcome;
+    refusal.fileSize = fileSize;
+    return refusal;
+}
+
+} // namespace
+
+double recordedDpi(int dotsPerMeter, int defaultDotsPerMeter) {
+    // Files record whole numbers per inch or per metre; rounding to a whole number per inch
+    // undoes the metre conversion (72 per inch is stored as 2835 per metre). The default is
+    // compared per inch too: Qt's JPEG reader turns 96 per inch into 3779 per metre, its
+    // default (and a PNG's 96 per inch) is 3780.
+    const double dpi = std::round(dotsPerMeter * metersPerInch);
+    if (dotsPerMeter <= 0 || dpi < 1.0 || dpi == std::round(defaultDotsPerMeter * metersPerInch))
+        return 72.0;
+    return dpi;
+}
+
+DecodedImage decodeImage(QIODevice& file, const DecodeTarget& target) {
+    const QByteArray head = file.peek(16);
+    if (head.isEmpty())
+        return refused(DecodeOutcome::emptyFile);
+    const QByteArray format = sniffFormat(head);
+    if (format.isEmpty())
+        return refused(DecodeOutcome::unknownFormat);
+
+    QImageReader reader(&file, format);
+    reader.setAutoDetectImageFormat(false);
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (stored.isEmpty())
+        return refused(DecodeOutcome::damaged);
+    // The view's size and the file's are upright; Qt scales before it rotates.
+    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    const QSize fileSize = turned ? stored.transposed() : stored;
+    const QSize shown = shownSize(fileSize, target);
+    const QSize scaled = turned ? shown.transposed() : shown;
+    const QSize decoded = format == "jpeg" ? jpegDecodedSize(stored, scaled) : stored;
+    const QImage::Format pixelFormat = reader.imageFormat();
+    const qint64 decodedBytes = pixelCount(decoded) * bytesPerPixel(pixelFormat);
+    if (pixelCount(decoded) > maxDecodedPixels ||
+        estimatedBytes(decoded, pixelFormat, scaled) > decodingBudgetBytes)
+        return refused(DecodeOutcome::tooLarge, fileSize);
+
+    reader.setAllocationLimit(int((decodedBytes + mebibyte - 1) / mebibyte) + 1);
+    if (scaled != stored)
+        reader.setScaledSize(scaled);
+    errno = 0;
+    const QImage image = reader.read();
+    if (image.isNull()) // a failed allocation means the memory limit stopped it
+        return refused(errno == ENOMEM ? DecodeOutcome::tooLarge : DecodeOutcome::damaged,
+                       fileSize);
+
+    DecodedImage result;
+    result.outcome = DecodeOutcome::picture;
+    result.fileSize = fileSize;
+    result.dpiX = recordedDpi(image.dotsPerMeterX(), defaultDotsPerMeter());
+    result.dpiY = recordedDpi(image.dotsPerMeterY(), defaultDotsPerMeter());
+    result.pixels = image.convertToFormat(
+        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (result.pixels.isNull())
+        return refused(DecodeOutcome::tooLarge, fileSize);
+    return result;
+}
+
+} // namespace twinpics
