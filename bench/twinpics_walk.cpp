@@ -1,226 +1,95 @@
 // twinpics-walk: runs the duplicate search of the application without a window, answers
-// every pair with skip, and prints the pairs shown. A driver for tests and benchmarks, not
-// part of the application's interface.
-//
-//   twinpics-walk [--type jpeg|gif|png|tiff] ROOT
+// every pair as told, and prints the pairs shown. A driver for tests, benchmarks and anyone
+// who wants to check a tree by hand; not part of the application's interface.
 //
 // Standard output: one line per pair shown, LEFT<TAB>RIGHT, both relative to ROOT and
-// escaped as in path_escape.h, in the order shown. Standard error: the counts and timings.
+// escaped as in path_escape.h, in the order shown; with --answer, a tab and the answer
+// given (L, R or S) follow. Standard error: the counts and timings.
 #include "controller.h"
+#include "headless_controls.h"
 #include "path_escape.h"
-#include "phase_hooks.h"
+#include "phase_timer.h"
+#include "walk_arguments.h"
 
-#include <array>
 #include <cerrno>
-#include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <functional>
-#include <optional>
+#include <random>
 #include <string>
-#include <string_view>
-#include <sys/stat.h>
-#include <vector>
 
+namespace twinpics::walk {
 namespace {
-
-using twinpics::walk::Clock;
 
 constexpr int exitUsage = 2;
 constexpr int exitFault = 1;
 
-constexpr std::array<std::string_view, 4> typeNames{"jpeg", "gif", "png", "tiff"};
+// Chooses the answer to each pair.
+class Answers {
+public:
+    explicit Answers(const Arguments& arguments)
+        : mode_(arguments.answer), random_(arguments.seed) {}
 
-const char* const usage = "usage: twinpics-walk [--type jpeg|gif|png|tiff] ROOT\n"
-                          "  Lists the byte-identical image files below the folder ROOT pair by\n"
-                          "  pair, as the Twinpics window would show them, skipping each pair.\n"
-                          "  --type   the image type to look for (default: jpeg)\n"
-                          "  --       ends the options, for a ROOT that starts with '-'\n";
-
-struct Arguments {
-    std::int32_t tag = 0;
-    std::string root;
-};
-
-struct UsageError {
-    std::string message;
-};
-
-std::optional<std::int32_t> tagOf(std::string_view name) {
-    for (std::size_t k = 0; k < typeNames.size(); ++k)
-        if (typeNames[k] == name)
-            return static_cast<std::int32_t>(k);
-    return std::nullopt;
-}
-
-// Returns the arguments, nothing for --help, or throws UsageError.
-std::optional<Arguments> parseArguments(int argc, char** argv) {
-    Arguments arguments;
-    bool typeGiven = false;
-    std::optional<std::string> root;
-    bool optionsOver = false;
-    auto setType = [&](std::string_view name) {
-        if (typeGiven)
-            throw UsageError{"--type given more than once"};
-        const auto tag = tagOf(name);
-        if (!tag)
-            throw UsageError{"unknown image type '" + std::string(name) +
-                             "' (expected jpeg, gif, png or tiff)"};
-        arguments.tag = *tag;
-        typeGiven = true;
-    };
-    for (int k = 1; k < argc; ++k) {
-        const std::string_view argument = argv[k];
-        if (!optionsOver && argument == "--") {
-            optionsOver = true;
-        } else if (!optionsOver && (argument == "-h" || argument == "--help")) {
-            return std::nullopt;
-        } else if (!optionsOver && argument == "--type") {
-            if (k + 1 == argc)
-                throw UsageError{"--type needs a value"};
-            setType(argv[++k]);
-        } else if (!optionsOver && argument.starts_with("--type=")) {
-            setType(argument.substr(std::string_view("--type=").size()));
-        } else if (!optionsOver && argument.size() > 1 && argument.front() == '-') {
-            throw UsageError{"unknown option '" + std::string(argument) + "'"};
-        } else if (root) {
-            throw UsageError{"more than one ROOT given ('" + *root + "', then '" +
-                             std::string(argument) + "')"};
-        } else {
-            root = std::string(argument);
-        }
+    AnswerMode next() {
+        if (mode_ != AnswerMode::random)
+            return mode_;
+        constexpr AnswerMode choices[] = {AnswerMode::left, AnswerMode::right, AnswerMode::skip};
+        return choices[std::uniform_int_distribution<int>(0, 2)(random_)];
     }
-    if (!root)
-        throw UsageError{"missing ROOT"};
-    if (root->empty())
-        throw UsageError{"ROOT is empty"};
-    struct stat status {};
-    if (::stat(root->c_str(), &status) != 0)
-        throw UsageError{"cannot read ROOT '" + *root + "': " + std::strerror(errno)};
-    if (!S_ISDIR(status.st_mode))
-        throw UsageError{"ROOT '" + *root + "' is not a folder"};
-    arguments.root = *root;
-    return arguments;
-}
 
-// What the headless controls saw.
-struct Observed {
-    std::optional<Clock::time_point> searchStart; // the first maxNumber write: the sort is over
-    std::optional<Clock::time_point> firstPair;   // the first leftPath write
-    std::uint64_t pairs = 0;
-    std::uint64_t beeps = 0;
-    std::uint64_t alerts = 0;
-    std::uint64_t choosers = 0;
-    std::uint64_t failures = 0;
-    std::uint64_t unpairedWrites = 0; // a path field written out of the left-then-right order
+private:
+    AnswerMode mode_;
+    std::mt19937_64 random_;
 };
 
 // Collects the pair lines and writes them in large blocks.
 class PairPrinter {
 public:
+    explicit PairPrinter(bool withAnswers) : withAnswers_(withAnswers) {}
     ~PairPrinter() { flush(); }
-    PairPrinter() = default;
     PairPrinter(const PairPrinter&) = delete;
     PairPrinter& operator=(const PairPrinter&) = delete;
 
-    void add(std::string_view left, std::string_view right) {
-        buffer_ += twinpics::walk::pairLine(left, right);
+    void add(const std::string& left, const std::string& right, AnswerMode answer) {
+        std::string line = pairLine(left, right);
+        if (withAnswers_) {
+            line.pop_back();
+            line += answer == AnswerMode::left    ? "\tL\n"
+                    : answer == AnswerMode::right ? "\tR\n"
+                                                  : "\tS\n";
+        }
+        buffer_ += line;
         if (buffer_.size() >= 1 << 20)
             flush();
     }
-    void flush() {
+    bool flush() {
         if (!buffer_.empty() &&
             std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) != buffer_.size())
             failed_ = true;
         buffer_.clear();
+        return std::fflush(stdout) == 0 && !failed_;
     }
-    bool failed() const { return failed_; }
 
 private:
+    bool withAnswers_;
     std::string buffer_;
     bool failed_ = false;
 };
 
-class NumberField : public twinpics::NumberField {
-public:
-    explicit NumberField(std::function<void(float)> onSet = {}) : onSet_(std::move(onSet)) {}
-    void setFloatValue(float value) override {
-        if (onSet_)
-            onSet_(value);
+void answer(Controller& controller, AnswerMode mode) {
+    switch (mode) {
+    case AnswerMode::skip:
+        controller.skip();
+        return;
+    case AnswerMode::left:
+        controller.deleteLeftImage();
+        return;
+    case AnswerMode::right:
+        controller.deleteRightImage();
+        return;
+    case AnswerMode::random:
+        break;
     }
-
-private:
-    std::function<void(float)> onSet_;
-};
-
-class TextField : public twinpics::TextField {
-public:
-    explicit TextField(std::function<void(const std::string&)> onSet) : onSet_(std::move(onSet)) {}
-    void setStringValue(const std::string& bytes) override { onSet_(bytes); }
-
-private:
-    std::function<void(const std::string&)> onSet_;
-};
-
-class ProgressBar : public twinpics::ProgressBar {
-public:
-    void setDoubleValue(double) override {}
-};
-
-// Shows nothing: no image is decoded.
-class ImageView : public twinpics::ImageView {
-public:
-    void showImageFile(const std::string&, twinpics::ImageSizing) override {}
-    void setImageScaling(twinpics::ImageScaling) override {}
-};
-
-class Button : public twinpics::Button {
-public:
-    void setEnabled(bool) override {}
-};
-
-class PopUpButton : public twinpics::PopUpButton {
-public:
-    explicit PopUpButton(std::int32_t tag) : tag_(tag) {}
-    std::int32_t selectedTag() const override { return tag_; }
-
-private:
-    std::int32_t tag_;
-};
-
-class Desktop : public twinpics::Desktop {
-public:
-    explicit Desktop(Observed& observed) : observed_(observed) {}
-    // Only skip is ever pressed, and skip asks nothing: an alert means the search went wrong.
-    int runAlert(const std::string& title, const std::string& message, const std::string&,
-                 const std::string&) override {
-        ++observed_.alerts;
-        std::fprintf(stderr, "twinpics-walk: unexpected alert '%s': %s (answered No)\n",
-                     title.c_str(), message.c_str());
-        return 0;
-    }
-    // The walk hands the root over as an open-file request, so the chooser is never asked.
-    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override {
-        ++observed_.choosers;
-        std::fprintf(stderr, "twinpics-walk: unexpected folder chooser (cancelled)\n");
-        return std::nullopt;
-    }
-    void beep() override { ++observed_.beeps; }
-    void reportFailure(const std::string& title, const std::string& message) override {
-        ++observed_.failures;
-        std::fprintf(stderr, "twinpics-walk: %s: %s\n", title.c_str(), message.c_str());
-    }
-
-private:
-    Observed& observed_;
-};
-
-class Shell : public twinpics::Shell {
-public:
-    void observeWindowClose(std::function<void()>) override {}
-    void terminate() override {}
-};
+}
 
 double secondsBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
@@ -234,113 +103,101 @@ void printSpan(const char* label, const std::optional<Clock::time_point>& from,
         std::fprintf(stderr, "%-22s %10s%s\n", label, "n/a", note);
 }
 
+void printCount(const char* label, std::uint64_t count) {
+    std::fprintf(stderr, "%-22s %10llu\n", label, static_cast<unsigned long long>(count));
+}
+
+struct Run {
+    Clock::time_point start;
+    Clock::time_point end;
+    std::optional<Clock::time_point> firstPair;
+    std::uint64_t deletionsAsked = 0;
+};
+
+void report(const Arguments& arguments, const PhaseTimer& timer, const Observed& observed,
+            const Run& run) {
+    std::fprintf(stderr, "%-22s %s\n", "root", arguments.root.c_str());
+    std::fprintf(stderr, "%-22s %s\n", "type", std::string(typeName(arguments.tag)).c_str());
+    printCount("entries listed", timer.entries());
+    printCount("candidates", timer.candidates());
+    printCount("pairs", observed.pairsShown);
+    printCount("files read", timer.read().files);
+    printCount("bytes read", timer.read().bytes);
+    printSpan("listing and sizing", timer.span(ScanPhase::listing).start,
+              timer.span(ScanPhase::listing).end);
+    printSpan("sorting", timer.span(ScanPhase::sorting).start, timer.span(ScanPhase::sorting).end);
+    printSpan("to the first pair", run.start, run.firstPair, "   (from the start of the scan)");
+    printSpan("searching", timer.span(ScanPhase::searching).start,
+              timer.span(ScanPhase::searching).end,
+              "   (all comparisons, from the end of the sort to the end of the walk)");
+    printSpan("total", run.start, run.end);
+    printCount("beeps", observed.beeps);
+}
+
+// Whether the search behaved as the window needs: paths written in pairs, a question for each
+// deletion when asking and none otherwise, no chooser, and one beep at the end.
+bool behaved(const Observed& observed, const Run& run, bool ask) {
+    const std::uint64_t alertsExpected = ask ? run.deletionsAsked : 0;
+    if (observed.unpairedWrites == 0 && observed.alerts == alertsExpected &&
+        observed.choosers == 0 && observed.beeps == 1)
+        return true;
+    std::fprintf(stderr,
+                 "twinpics-walk: the search did not behave as expected (path writes out of "
+                 "order: %llu, alerts: %llu of %llu expected, choosers: %llu, beeps: %llu, "
+                 "expected 1)\n",
+                 static_cast<unsigned long long>(observed.unpairedWrites),
+                 static_cast<unsigned long long>(observed.alerts),
+                 static_cast<unsigned long long>(alertsExpected),
+                 static_cast<unsigned long long>(observed.choosers),
+                 static_cast<unsigned long long>(observed.beeps));
+    return false;
+}
+
 int walk(const Arguments& arguments) {
     Observed observed;
-    PairPrinter printer;
-    std::optional<std::string> left; // the leftPath of the pair being shown
+    HeadlessControls controls(observed, arguments.tag);
+    PhaseTimer timer;
+    Controller controller(controls.outlets());
+    controller.setObserver(timer);
+    controller.confirm(arguments.ask ? 1 : 0);
+    PairPrinter printer(arguments.answer != AnswerMode::skip);
+    Answers answers(arguments);
+    Run run;
+    observed.onFirstPair = [&] { run.firstPair = Clock::now(); };
 
-    NumberField fileNumber;
-    NumberField maxNumber([&](float) {
-        if (!observed.searchStart)
-            observed.searchStart = Clock::now();
-    });
-    TextField leftPath([&](const std::string& bytes) {
-        if (!observed.firstPair)
-            observed.firstPair = Clock::now();
-        if (left)
-            ++observed.unpairedWrites;
-        left = bytes;
-    });
-    TextField rightPath([&](const std::string& bytes) {
-        if (!left) {
-            ++observed.unpairedWrites;
-            return;
-        }
-        printer.add(*left, bytes);
-        ++observed.pairs;
-        left.reset();
-    });
-    ProgressBar progressView;
-    ImageView leftImage;
-    ImageView rightImage;
-    Button leftButton, open, rightButton, skipTheRope;
-    PopUpButton imageType(arguments.tag);
-    Desktop desktop(observed);
-    Shell shell;
-
-    twinpics::Controller controller(twinpics::Outlets{
-        fileNumber, imageType, leftButton, leftImage, leftPath, maxNumber, open, progressView,
-        rightButton, rightImage, rightPath, skipTheRope, desktop, shell});
-
-    const Clock::time_point start = Clock::now();
+    run.start = Clock::now();
     controller.applicationOpenFile(arguments.root);
     while (controller.hasPairOnDisplay()) {
-        const std::uint64_t before = observed.pairs;
-        controller.skip();
-        if (observed.pairs == before && controller.hasPairOnDisplay()) {
-            std::fprintf(stderr, "twinpics-walk: skip showed no new pair but one is still on "
-                                 "display; stopping\n");
+        const std::uint64_t shown = observed.pairsShown;
+        const AnswerMode given = answers.next();
+        printer.add(*observed.left, *observed.right, given);
+        run.deletionsAsked += given == AnswerMode::skip ? 0 : 1;
+        answer(controller, given);
+        if (observed.pairsShown == shown && controller.hasPairOnDisplay()) {
+            std::fprintf(stderr, "twinpics-walk: an answer showed no new pair but one is still "
+                                 "on display; stopping\n");
             return exitFault;
         }
     }
-    const Clock::time_point end = Clock::now();
-    printer.flush();
-    if (std::fflush(stdout) != 0 || printer.failed()) {
+    run.end = Clock::now();
+    if (!printer.flush()) {
         std::fprintf(stderr, "twinpics-walk: writing the pairs failed: %s\n", std::strerror(errno));
         return exitFault;
     }
-
-    const twinpics::walk::PhaseRecord& phases = twinpics::walk::phaseRecord();
-    const bool hooks = twinpics::walk::phaseHooksLinked();
-    const std::size_t candidates = controller.scanState().fileArray.size();
-    std::fprintf(stderr, "%-22s %s\n", "root", arguments.root.c_str());
-    std::fprintf(stderr, "%-22s %s\n", "type",
-                 std::string(typeNames[static_cast<std::size_t>(arguments.tag)]).c_str());
-    if (hooks)
-        std::fprintf(stderr, "%-22s %10llu\n", "entries listed",
-                     static_cast<unsigned long long>(phases.entriesListed));
-    std::fprintf(stderr, "%-22s %10zu", "candidates", candidates);
-    if (hooks)
-        std::fprintf(stderr, "   (named as %s: %llu, without a size: %llu)",
-                     std::string(typeNames[static_cast<std::size_t>(arguments.tag)]).c_str(),
-                     static_cast<unsigned long long>(phases.sizeReads),
-                     static_cast<unsigned long long>(phases.sizeFailures));
-    std::fprintf(stderr, "\n%-22s %10llu\n", "pairs",
-                 static_cast<unsigned long long>(observed.pairs));
-    // Listing, sizing and sorting are timed inside the run itself (phase_hooks.h): sizing is
-    // from the end of the listing to the start of the sort.
-    printSpan("listing", phases.listingStart, phases.listingEnd);
-    printSpan("sizing", phases.listingEnd, phases.sortStart);
-    printSpan("sorting", phases.sortStart, phases.sortEnd);
-    printSpan("to the first pair", start, observed.firstPair, "   (from the start of the scan)");
-    printSpan("searching", observed.searchStart, end,
-              "   (all comparisons, from the end of the sort to the end of the walk)");
-    printSpan("total", start, end);
-    std::fprintf(stderr, "%-22s %10llu\n", "beeps",
-                 static_cast<unsigned long long>(observed.beeps));
-
-    if (observed.unpairedWrites != 0 || observed.alerts != 0 || observed.choosers != 0 ||
-        observed.beeps != 1) {
-        std::fprintf(stderr,
-                     "twinpics-walk: the search did not behave as expected (path writes out of "
-                     "order: %llu, alerts: %llu, choosers: %llu, beeps: %llu, expected 1)\n",
-                     static_cast<unsigned long long>(observed.unpairedWrites),
-                     static_cast<unsigned long long>(observed.alerts),
-                     static_cast<unsigned long long>(observed.choosers),
-                     static_cast<unsigned long long>(observed.beeps));
-        return exitFault;
-    }
-    return 0;
+    report(arguments, timer, observed, run);
+    return behaved(observed, run, arguments.ask) ? 0 : exitFault;
 }
 
 } // namespace
+} // namespace twinpics::walk
 
 int main(int argc, char** argv) {
+    using namespace twinpics::walk;
     std::optional<Arguments> arguments;
     try {
         arguments = parseArguments(argc, argv);
     } catch (const UsageError& error) {
-        std::fprintf(stderr, "twinpics-walk: %s\n%s", error.message.c_str(), usage);
+        std::fprintf(stderr, "twinpics-walk: %s\n%s", error.what(), usage);
         return exitUsage;
     }
     if (!arguments) {

@@ -1,12 +1,8 @@
 #include "file_compare.h"
 
 #include <array>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace twinpics {
 namespace {
@@ -16,90 +12,83 @@ constexpr std::size_t blockSize = 256 * 1024;
 // read settles most comparisons without the cost of a full block.
 constexpr std::size_t firstBlockSize = 4 * 1024;
 
-class OpenFile {
+// One side of a comparison: where it has got to, and its digest when one is asked for.
+class Side {
 public:
-    // O_NONBLOCK so that a FIFO swapped in at the last moment cannot make open wait for a
-    // writer.
-    // Anything but a regular file is turned away before it is opened, since opening some
-    // devices has effects of its own.
-    explicit OpenFile(const std::string& path) : descriptor_(-1) {
-        if (::stat(path.c_str(), &status_) != 0 || !S_ISREG(status_.st_mode))
-            return;
-        descriptor_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        // The entry may have been swapped for something else between the two calls.
-        if (descriptor_ >= 0 && (::fstat(descriptor_, &status_) != 0 || !S_ISREG(status_.st_mode)))
-            close();
-        if (descriptor_ >= 0)
-            ::posix_fadvise(descriptor_, 0, 0, POSIX_FADV_SEQUENTIAL);
+    Side(const RegularFile& file, bool digest) : file_(file) {
+        if (digest)
+            digest_.emplace();
     }
-    ~OpenFile() { close(); }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
 
-    bool isRegular() const { return descriptor_ >= 0; }
-    const struct stat& status() const { return status_; }
+    bool wanted(bool differed) const { return !done_ && (!differed || digest_); }
 
-    // Fills buffer as far as the file goes; returns the count, or -1 on a read error.
-    ssize_t readBlock(char* buffer, std::size_t size) const {
-        std::size_t filled = 0;
-        while (filled < size) {
-            const ssize_t got = ::read(descriptor_, buffer + filled, size - filled);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                return -1;
-            if (got == 0)
-                break;
-            filled += static_cast<std::size_t>(got);
-        }
-        return static_cast<ssize_t>(filled);
+    // Reads the block at offset; false on a read error.
+    bool read(char* block, std::size_t size, std::int64_t offset) {
+        count_ = file_.readAt(block, size, offset);
+        if (count_ < 0)
+            return false;
+        if (digest_)
+            digest_->add(block, static_cast<std::size_t>(count_));
+        done_ = static_cast<std::size_t>(count_) < size;
+        return true;
+    }
+
+    std::size_t count() const { return static_cast<std::size_t>(count_); }
+    std::optional<Digest> digest() const {
+        return digest_ ? std::optional(digest_->digest()) : std::nullopt;
     }
 
 private:
-    void close() {
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
-        descriptor_ = -1;
-    }
-
-    int descriptor_;
-    struct stat status_ {};
+    const RegularFile& file_;
+    std::optional<DigestStream> digest_;
+    ssize_t count_ = 0;
+    bool done_ = false;
 };
 
-bool sameInode(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-Sameness compareBlocks(const OpenFile& first, const OpenFile& second) {
-    // One pair of blocks for the life of the program: comparisons come by the thousand.
-    static const auto buffers = std::make_unique<std::array<char, 2 * blockSize>>();
-    char* firstBlock = buffers->data();
-    char* secondBlock = firstBlock + blockSize;
-    for (std::size_t size = firstBlockSize;; size = blockSize) {
-        const ssize_t firstCount = first.readBlock(firstBlock, size);
-        const ssize_t secondCount = second.readBlock(secondBlock, size);
-        if (firstCount < 0 || secondCount < 0)
-            return Sameness::unreadable;
-        if (firstCount != secondCount ||
-            std::memcmp(firstBlock, secondBlock, static_cast<std::size_t>(firstCount)) != 0)
-            return Sameness::different;
-        if (firstCount == 0)
-            return Sameness::identical;
-    }
+// Two blocks for each thread that compares: comparisons come by the thousand.
+char* blockPair() {
+    thread_local const auto buffers = std::make_unique<std::array<char, 2 * blockSize>>();
+    return buffers->data();
 }
 
 } // namespace
 
-Sameness compareContents(const std::string& first, const std::string& second) {
-    const OpenFile a(first);
-    const OpenFile b(second);
-    if (!a.isRegular() || !b.isRegular())
+StreamComparison compareStreams(const RegularFile& first, const RegularFile& second,
+                                bool digestFirst, bool digestSecond, const std::stop_token& stop) {
+    char* firstBlock = blockPair();
+    char* secondBlock = firstBlock + blockSize;
+    Side a(first, digestFirst);
+    Side b(second, digestSecond);
+    bool differed = false;
+    std::int64_t offset = 0;
+    for (std::size_t size = firstBlockSize; a.wanted(differed) || b.wanted(differed);
+         offset += static_cast<std::int64_t>(size), size = blockSize) {
+        if (stop.stop_requested())
+            return {Sameness::stopped, std::nullopt, std::nullopt};
+        const bool readA = a.wanted(differed);
+        const bool readB = b.wanted(differed);
+        if ((readA && !a.read(firstBlock, size, offset)) ||
+            (readB && !b.read(secondBlock, size, offset)))
+            return {Sameness::unreadable, std::nullopt, std::nullopt};
+        // While no difference is known both sides are read, block for block.
+        if (!differed)
+            differed =
+                a.count() != b.count() || std::memcmp(firstBlock, secondBlock, a.count()) != 0;
+    }
+    return {differed ? Sameness::different : Sameness::identical, a.digest(), b.digest()};
+}
+
+Sameness compareContents(const std::string& first, const std::string& second, ReadTally& tally,
+                         const std::stop_token& stop) {
+    const RegularFile a(first, tally);
+    const RegularFile b(second, tally);
+    if (!a.isOpen() || !b.isOpen())
         return Sameness::unreadable;
-    if (sameInode(a.status(), b.status()))
+    if (a.identity().sameFileAs(b.identity()))
         return Sameness::sameFile;
-    if (a.status().st_size != b.status().st_size)
+    if (a.size() != b.size())
         return Sameness::different;
-    return compareBlocks(a, b);
+    return compareStreams(a, b, false, false, stop).sameness;
 }
 
 } // namespace twinpics

@@ -2,10 +2,12 @@
 
 #include "check_duplication.h"
 #include "controls.h"
+#include "scan_observer.h"
 #include "scan_state.h"
 
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 namespace twinpics {
@@ -46,6 +48,11 @@ public:
     void awakeFromNib();
     void something();
 
+    // Who hears how scans go; nobody by default. The observer must outlive the Controller.
+    void setObserver(ScanObserver& observer) { observer_ = &observer; }
+    // Ends the scan or search under way, once requested, as if the walk were over.
+    void setStopToken(std::stop_token stop) { stop_ = std::move(stop); }
+
     const ScanState& scanState() const { return state_; }
     // Whether a pair of the current scan state is on display, so that the review commands
     // have something to act on.
@@ -53,20 +60,18 @@ public:
 
 private:
     void scan(const std::optional<std::string>& root);
-    void collectCandidates(std::int32_t tag);
-    void readSizes();
+    void listCandidates(std::int32_t tag);
     void finishScan(bool fromChooser, int result);
 
     void updatePosition();
+    bool showNextTwin(std::int32_t after, ImageSizing sizing);
+    int endSearch();
     void showPair(ImageSizing sizing);
     void loadImageAtPixelSize(ImageView& view, const std::string& fullPath);
     void loadImage(ImageView& view, const std::string& fullPath);
-    bool sameSize(std::int32_t a, std::int32_t b) const;
-    bool sameContents(std::int32_t a, std::int32_t b) const;
 
     bool deleteAfterAsking(std::int32_t victim, std::int32_t keeper);
-    std::optional<std::string> reasonToKeep(const std::string& victim,
-                                            const std::string& keeper) const;
+    std::optional<std::string> reasonToKeep(const std::string& victim, const std::string& keeper);
     void resumeWithSameLeft();
     void endWalkIfOver(int result);
     void setReviewButtonsEnabled(bool enabled);
@@ -77,6 +82,9 @@ private:
     Outlets outlets_;
     CheckDuplication checkDuplication_;
     ScanState state_;
+    ScanObserver silence_;
+    ScanObserver* observer_ = &silence_;
+    std::stop_token stop_;
 };
 
 } // namespace twinpics

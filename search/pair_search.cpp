@@ -1,45 +1,48 @@
 // The walk over the size-sorted candidates for the next pair of identical files.
 #include "controller.h"
 
-#include "file_compare.h"
-
 namespace twinpics {
 
 int Controller::ijLine() {
     outlets_.maxNumber.setFloatValue(static_cast<float>(state_.fileArray.size()));
-    for (++state_.i; state_.isIndex(state_.i); ++state_.i) {
+    for (++state_.i; state_.isIndex(state_.i) && !stop_.stop_requested(); ++state_.i) {
         updatePosition();
         if (!state_.isLive(state_.i))
             continue;
-        for (state_.j = state_.i + 1; state_.isIndex(state_.j); ++state_.j) {
-            if (!state_.isLive(state_.j))
-                continue;
-            if (!sameSize(state_.i, state_.j))
-                break; // sorted by size: no later entry can match i
-            if (sameContents(state_.i, state_.j)) {
-                showPair(ImageSizing::pixelSize);
-                outlets_.right.setEnabled(true);
-                outlets_.left.setEnabled(true);
-                outlets_.skipTheRope.setEnabled(true);
-                return pairShown;
-            }
+        if (showNextTwin(state_.i, ImageSizing::pixelSize)) {
+            outlets_.right.setEnabled(true);
+            outlets_.left.setEnabled(true);
+            outlets_.skipTheRope.setEnabled(true);
+            return pairShown;
         }
     }
-    return walkOver;
+    return endSearch();
 }
 
 int Controller::jLine() {
     updatePosition();
-    for (++state_.j; state_.isIndex(state_.j); ++state_.j) {
-        if (!state_.isLive(state_.j))
-            continue;
-        if (!sameSize(state_.i, state_.j))
-            return walkOver;
-        if (sameContents(state_.i, state_.j)) {
-            showPair(ImageSizing::asStored);
-            return pairShown;
-        }
-    }
+    if (showNextTwin(state_.j, ImageSizing::asStored))
+        return pairShown;
+    return stop_.stop_requested() ? endSearch() : walkOver;
+}
+
+// Moves j to the next twin of the left file after `after` and shows the pair, or to where a
+// walk over the entries one by one would have stopped.
+bool Controller::showNextTwin(std::int32_t after, ImageSizing sizing) {
+    const ContentIndex::Twin twin = state_.index.nextTwin(state_, state_.i, after, stop_);
+    state_.j = twin.entry;
+    observer_->contentsRead(state_.index.tally());
+    if (!twin.found)
+        return false;
+    showPair(sizing);
+    return true;
+}
+
+// The walk is over, or was stopped: either way no pair of it is on display any more.
+int Controller::endSearch() {
+    if (stop_.stop_requested())
+        state_.i = static_cast<std::int32_t>(state_.fileArray.size());
+    observer_->phaseEnded(ScanPhase::searching);
     return walkOver;
 }
 
@@ -65,15 +68,6 @@ void Controller::loadImageAtPixelSize(ImageView& view, const std::string& path) 
 
 void Controller::loadImage(ImageView& view, const std::string& path) {
     view.showImageFile(path, ImageSizing::asStored);
-}
-
-bool Controller::sameSize(std::int32_t a, std::int32_t b) const {
-    return state_.sizeArray[static_cast<std::size_t>(a)] ==
-           state_.sizeArray[static_cast<std::size_t>(b)];
-}
-
-bool Controller::sameContents(std::int32_t a, std::int32_t b) const {
-    return compareContents(fullPath(a), fullPath(b)) == Sameness::identical;
 }
 
 } // namespace twinpics

@@ -49,7 +49,8 @@ void Controller::endWalkIfOver(int result) {
         return;
     outlets_.open.setEnabled(true);
     setReviewButtonsEnabled(false);
-    outlets_.desktop.beep();
+    if (!stop_.stop_requested()) // a stop the user asked for needs no sound
+        outlets_.desktop.beep();
 }
 
 void Controller::setReviewButtonsEnabled(bool enabled) {
@@ -66,7 +67,10 @@ bool Controller::deleteAfterAsking(std::int32_t victim, std::int32_t keeper) {
     if (state_.conf == 0 &&
         outlets_.desktop.runAlert(alertTitle, alertMessage(path), "Yes", "No") != 1)
         return false;
-    if (const auto reason = reasonToKeep(path, fullPath(keeper))) {
+    const auto reason = reasonToKeep(path, fullPath(keeper));
+    if (stop_.stop_requested())
+        return false; // stopped before the check was done: keep the file, quietly
+    if (reason) {
         outlets_.desktop.reportFailure(keptTitle, *reason);
         return false;
     }
@@ -83,11 +87,11 @@ bool Controller::deleteAfterAsking(std::int32_t victim, std::int32_t keeper) {
 // program, or the user in a file manager). Deleting is only safe while the other copy
 // still exists, is a file of its own, and still has the same bytes.
 std::optional<std::string> Controller::reasonToKeep(const std::string& victim,
-                                                    const std::string& keeper) const {
+                                                    const std::string& keeper) {
     const std::string kept = victim + "\nwas kept, because its copy\n" + keeper;
     if (!exists(keeper))
         return kept + "\nno longer exists.";
-    switch (compareContents(victim, keeper)) {
+    switch (compareContents(victim, keeper, state_.index.tally(), stop_)) {
     case Sameness::identical:
         return std::nullopt;
     case Sameness::sameFile:
@@ -95,6 +99,7 @@ std::optional<std::string> Controller::reasonToKeep(const std::string& victim,
     case Sameness::different:
         return kept + "\nis no longer identical to it.";
     case Sameness::unreadable:
+    case Sameness::stopped:
         break;
     }
     return kept + "\ncan no longer be compared with it.";

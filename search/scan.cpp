@@ -1,9 +1,7 @@
 // Turning a folder into a new scan state and searching it for its first pair.
 #include "controller.h"
 
-#include "file_services.h"
 #include "file_tree.h"
-#include "paths.h"
 
 #include <cstdlib>
 
@@ -14,6 +12,9 @@ std::string homeFolder() {
     const char* home = std::getenv("HOME");
     return home != nullptr && *home != '\0' ? home : "/";
 }
+
+// How often the listing tells its progress, in entries.
+constexpr std::uint64_t listingReportEvery = 4096;
 
 } // namespace
 
@@ -30,6 +31,7 @@ void Controller::scan(const std::optional<std::string>& root) {
     state_.fileArray = {};
     state_.sizeArray = {};
     state_.nandeArray = {};
+    state_.index = {};
     outlets_.open.setEnabled(false);
     // The pair on display, if any, belongs to the lists just dropped: answering it now
     // would act on the wrong entries.
@@ -44,36 +46,42 @@ void Controller::scan(const std::optional<std::string>& root) {
         return;
     }
     state_.nandeArray.push_back(*folder);
-    collectCandidates(tag);
-    readSizes();
+    listCandidates(tag);
+    observer_->phaseStarted(ScanPhase::sorting);
     quickSortRight(0, static_cast<std::int32_t>(state_.fileArray.size()) - 1);
+    observer_->phaseEnded(ScanPhase::sorting);
     state_.i = -1;
+    observer_->phaseStarted(ScanPhase::searching);
     finishScan(fromChooser, ijLine());
 }
 
-void Controller::collectCandidates(std::int32_t tag) {
-    listTree(state_.nandeArray.front(), [&](std::string_view path) {
-        if (checkDuplication_.typeCheckArray(tag, path))
-            state_.fileArray.emplace_back(path);
-    });
-}
-
-// A candidate whose size cannot be read (a dangling link, an entry gone since the listing)
-// is left out, so that both lists stay parallel.
-void Controller::readSizes() {
-    std::vector<std::string> sized;
-    sized.reserve(state_.fileArray.size());
-    for (auto& path : state_.fileArray) {
-        if (const auto size = fileSize(joinPath(state_.nandeArray.front(), path))) {
-            state_.sizeArray.push_back(*size);
-            sized.push_back(std::move(path));
-        }
-    }
-    state_.fileArray = std::move(sized);
+// Lists the tree and reads each candidate's size in the same pass, relative to the folder
+// being listed. A candidate whose size cannot be read (a dangling link, an entry gone since
+// the listing) is left out, so that both lists stay parallel.
+void Controller::listCandidates(std::int32_t tag) {
+    observer_->phaseStarted(ScanPhase::listing);
+    std::uint64_t entries = 0;
+    const auto error = listTree(
+        state_.nandeArray.front(),
+        [&](const TreeEntry& entry) {
+            if (checkDuplication_.typeCheckArray(tag, entry.path)) {
+                if (const auto status = entryStatus(entry)) {
+                    state_.fileArray.emplace_back(entry.path);
+                    state_.sizeArray.push_back(static_cast<std::uint64_t>(status->st_size));
+                }
+            }
+            if (++entries % listingReportEvery == 0)
+                observer_->listed(entries, state_.fileArray.size());
+        },
+        stop_);
+    observer_->listed(entries, state_.fileArray.size());
+    if (error)
+        observer_->rootUnreadable(*error);
+    observer_->phaseEnded(ScanPhase::listing);
 }
 
 void Controller::finishScan(bool fromChooser, int result) {
-    if (result == walkOver)
+    if (result == walkOver && !stop_.stop_requested())
         outlets_.desktop.beep();
     // A chooser scan leaves open enabled even with a pair on display, so a new folder can be
     // chosen mid-review; a handed-over path keeps it disabled until that walk ends.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "content_index.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,6 +21,7 @@ struct ScanState {
     std::int32_t i = 0;                   // the left file of the pair on display
     std::int32_t j = 0;                   // the right file of the pair on display
     std::int32_t conf = 0;                // 0: ask before deleting
+    ContentIndex index;                   // what this scan has learned of the files' bytes
 
     // Cursors are signed and lengths unsigned; a cursor is compared as an unsigned number, so
     // -1 never counts as inside the list.

@@ -123,7 +123,7 @@ if ! diff -u expected actual >diff; then
 fi
 grep -q "^pairs  *$(wc -l <expected)\$" err || { fail "stderr gives another pair count:"; cat err >&2; }
 grep -q '^candidates ' err || fail "stderr gives no candidate count"
-for label in listing sizing sorting 'to the first pair' total; do
+for label in 'listing and sizing' sorting 'to the first pair' searching total; do
     grep -q "^$label  *[0-9.]* s" err || fail "stderr gives no time for $label"
 done
 

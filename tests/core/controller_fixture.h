@@ -10,6 +10,19 @@
 
 namespace twinpics::testing {
 
+// The pairs a log of the recorded window shows, as (left, right) relative paths.
+inline std::vector<std::pair<std::string, std::string>>
+pairsIn(const std::vector<std::string>& log) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const auto& line : log) {
+        if (line.starts_with("leftPath "))
+            pairs.emplace_back(line.substr(9), "");
+        else if (line.starts_with("rightPath "))
+            pairs.back().second = line.substr(10);
+    }
+    return pairs;
+}
+
 // A controller on a recording window, with a temporary tree to scan.
 class ControllerTest : public ::testing::Test {
 protected:
@@ -27,14 +40,7 @@ protected:
 
     // The pairs the log shows, as (left, right) relative paths.
     std::vector<std::pair<std::string, std::string>> shownPairs() const {
-        std::vector<std::pair<std::string, std::string>> pairs;
-        for (const auto& line : controls.log) {
-            if (line.starts_with("leftPath "))
-                pairs.emplace_back(line.substr(9), "");
-            else if (line.starts_with("rightPath "))
-                pairs.back().second = line.substr(10);
-        }
-        return pairs;
+        return pairsIn(controls.log);
     }
 };
 

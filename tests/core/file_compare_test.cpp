@@ -25,7 +25,8 @@ class CompareContents : public ::testing::TestWithParam<CompareCase> {};
 TEST_P(CompareContents, Judges) {
     TempTree tree;
     GetParam().make(tree);
-    EXPECT_EQ(compareContents(tree.path("first"), tree.path("second")), GetParam().expected);
+    ReadTally tally;
+    EXPECT_EQ(compareContents(tree.path("first"), tree.path("second"), tally), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, CompareContents,

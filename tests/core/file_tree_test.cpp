@@ -1,6 +1,7 @@
 #include "file_tree.h"
 #include "temp_tree.h"
 
+#include <climits>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,7 +15,7 @@ using testing::TempTree;
 
 std::vector<std::string> listing(const std::string& root) {
     std::vector<std::string> entries;
-    listTree(root, [&](std::string_view entry) { entries.emplace_back(entry); });
+    listTree(root, [&](const TreeEntry& entry) { entries.emplace_back(entry.path); });
     return entries;
 }
 
@@ -72,6 +73,34 @@ TEST(FileTree, WalksDeepTrees) {
     const auto entries = listing(tree.root());
     ASSERT_EQ(entries.size(), 301u);
     EXPECT_EQ(entries.back(), deep + "bottom.jpg");
+}
+
+// Below PATH_MAX bytes of path the kernel refuses a whole path: the listing goes folder by
+// folder, so how the root is spelled makes no difference either.
+TEST(FileTree, ListsTreesNestedDeeperThanAPathCanBeLong) {
+    TempTree tree;
+    std::string deep;
+    for (int level = 0; level < 3000; ++level)
+        deep += "d/";
+    tree.file(deep + "bottom.jpg", "x");
+    ASSERT_GT(tree.path(deep).size(), std::size_t{PATH_MAX});
+    for (const std::string& root : {tree.root(), tree.root() + "//", tree.root() + "/./d/.."}) {
+        const auto entries = listing(root);
+        ASSERT_EQ(entries.size(), 3001u) << root;
+        EXPECT_EQ(entries.back(), deep + "bottom.jpg") << root;
+    }
+}
+
+TEST(FileTree, TellsWhyARootCannotBeListed) {
+    TempTree tree;
+    tree.file("photo.jpg", "x");
+    const auto errorFor = [](const std::string& root) {
+        return listTree(root, [](const TreeEntry&) {});
+    };
+    EXPECT_EQ(errorFor(tree.path("photo.jpg")).value().code, ENOTDIR);
+    EXPECT_EQ(errorFor(tree.path("missing")).value().code, ENOENT);
+    EXPECT_EQ(errorFor(tree.path("missing")).value().path, tree.path("missing"));
+    EXPECT_FALSE(errorFor(tree.root()).has_value());
 }
 
 } // namespace

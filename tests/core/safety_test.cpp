@@ -57,6 +57,23 @@ TEST_F(OddEntries, AwkwardNamesAreFoundShownAndRemovedAsTheyAre) {
     }
 }
 
+TEST_F(OddEntries, PairsDeeperThanAPathCanBeLongAreFoundAndDeleted) {
+    std::string deep;
+    for (int level = 0; level < 3000; ++level)
+        deep += "d/";
+    tree.file(deep + "a.jpg", "same");
+    tree.file(deep + "b.jpg", "same");
+    tree.file("top.jpg", "same");
+    controller.applicationOpenFile(tree.root());
+    controller.confirm(0);
+    controller.deleteRightImage();
+    controller.deleteRightImage();
+    EXPECT_EQ(shownPairs().size(), 2u);
+    EXPECT_EQ(controls.failures, std::vector<std::string>{});
+    EXPECT_EQ(tree.exists(deep + "a.jpg") + tree.exists(deep + "b.jpg") + tree.exists("top.jpg"),
+              1);
+}
+
 // The disk may change between showing a pair and the user's answer.
 class ChangedAfterShown : public ControllerTest {
 protected:

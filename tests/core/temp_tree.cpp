@@ -1,5 +1,9 @@
 #include "temp_tree.h"
 
+#include "deep_path.h"
+
+#include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +22,27 @@ void check(bool ok, const std::string& what) {
         throw std::runtime_error("test tree: cannot " + what);
 }
 
+// Removes what folder holds under name, relative to it, so that trees deeper than a path can
+// be long go too; folders are made writable first, for tests that lock them.
+void removeBelow(int folder, const char* name) {
+    struct stat status {};
+    if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return;
+    if (S_ISDIR(status.st_mode)) {
+        ::fchmodat(folder, name, 0700, 0);
+        const int inside = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (DIR* stream = inside >= 0 ? ::fdopendir(inside) : nullptr) {
+            while (const dirent* item = ::readdir(stream)) {
+                const std::string_view entry = item->d_name;
+                if (entry != "." && entry != "..")
+                    removeBelow(inside, item->d_name);
+            }
+            ::closedir(stream);
+        }
+    }
+    ::unlinkat(folder, name, S_ISDIR(status.st_mode) ? AT_REMOVEDIR : 0);
+}
+
 } // namespace
 
 TempTree::TempTree() {
@@ -27,23 +52,37 @@ TempTree::TempTree() {
 }
 
 TempTree::~TempTree() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
+    removeBelow(AT_FDCWD, root_.c_str());
 }
 
 std::string TempTree::path(const std::string& relative) const {
     return root_ + "/" + relative;
 }
 
+// One folder at a time, relative to the one before: trees deeper than PATH_MAX are made too.
 void TempTree::makeParents(const std::string& relative) const {
-    fs::create_directories(fs::path(path(relative)).parent_path());
+    int folder = ::open(root_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    std::size_t start = 0;
+    for (auto slash = relative.find('/'); slash != std::string::npos && folder >= 0;
+         start = slash + 1, slash = relative.find('/', start)) {
+        const std::string name = relative.substr(start, slash - start);
+        ::mkdirat(folder, name.c_str(), 0700);
+        const int next = ::openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        ::close(folder);
+        folder = next;
+    }
+    check(folder >= 0, "make the folders of " + relative.substr(0, 200));
+    ::close(folder);
 }
 
 void TempTree::file(const std::string& relative, const std::string& contents) {
     makeParents(relative);
-    std::ofstream out(path(relative), std::ios::binary | std::ios::trunc);
-    out << contents;
-    check(out.good(), "write " + relative);
+    const int out = openDeep(path(relative), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC);
+    check(out >= 0, "create " + relative.substr(0, 200));
+    const bool written =
+        ::write(out, contents.data(), contents.size()) == static_cast<ssize_t>(contents.size());
+    ::close(out);
+    check(written, "write " + relative.substr(0, 200));
 }
 
 void TempTree::folder(const std::string& relative) {
@@ -66,8 +105,15 @@ void TempTree::fifo(const std::string& relative) {
 }
 
 bool TempTree::exists(const std::string& relative) const {
+    const auto slash = relative.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : relative.substr(0, slash);
+    const int parent = openDeep(path(folder), O_PATH | O_DIRECTORY | O_CLOEXEC);
     struct stat status {};
-    return ::lstat(path(relative).c_str(), &status) == 0;
+    const bool found = parent >= 0 && ::fstatat(parent, relative.substr(slash + 1).c_str(), &status,
+                                                AT_SYMLINK_NOFOLLOW) == 0;
+    if (parent >= 0)
+        ::close(parent);
+    return found;
 }
 
 std::string TempTree::read(const std::string& relative) const {

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "file_identity.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+
+namespace twinpics {
+
+// How much the search has read: files opened for their contents and bytes read from them.
+struct ReadTally {
+    std::uint64_t files = 0;
+    std::uint64_t bytes = 0;
+};
+
+// A regular file opened for reading, links followed. Anything but a regular file is turned
+// away before it is opened, since opening some devices has effects of its own, and nothing
+// is opened in a way that can block: a FIFO swapped in at the last moment cannot make the
+// open wait for a writer.
+class RegularFile {
+public:
+    RegularFile(const std::string& path, ReadTally& tally);
+    ~RegularFile();
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+
+    bool isOpen() const { return descriptor_ >= 0; }
+    const FileIdentity& identity() const { return identity_; }
+    std::int64_t size() const { return identity_.size; }
+
+    // Fills buffer from offset as far as the file goes; the count, or -1 on a read error.
+    ssize_t readAt(char* buffer, std::size_t size, std::int64_t offset) const;
+
+private:
+    int descriptor_ = -1;
+    FileIdentity identity_;
+    ReadTally& tally_;
+};
+
+} // namespace twinpics

@@ -1,0 +1,132 @@
+#include "content_index.h"
+
+#include "deep_path.h"
+#include "file_compare.h"
+#include "paths.h"
+#include "run_sift.h"
+#include "scan_state.h"
+
+#include <algorithm>
+
+namespace twinpics {
+namespace {
+
+std::string fullPath(const ScanState& state, std::int32_t entry) {
+    return joinPath(state.nandeArray.front(), state.fileArray[static_cast<std::size_t>(entry)]);
+}
+
+// Where a walk over the entries one by one stops after a run: the first live entry past it,
+// which has another size, or the number of entries.
+std::int32_t walkStop(const ScanState& state, std::int32_t last) {
+    std::int32_t stop = last + 1;
+    while (state.isIndex(stop) && !state.isLive(stop))
+        ++stop;
+    return stop;
+}
+
+} // namespace
+
+// The lists are sorted by size, so a run is found by bisection without a pass over it.
+ContentIndex::Run ContentIndex::runOf(const ScanState& state, std::int32_t entry) {
+    const auto& sizes = state.sizeArray;
+    const auto at = sizes.begin() + entry;
+    const auto first = std::lower_bound(sizes.begin(), at, *at);
+    const auto end = std::upper_bound(at, sizes.end(), *at);
+    return {static_cast<std::int32_t>(first - sizes.begin()),
+            static_cast<std::int32_t>(end - sizes.begin()) - 1};
+}
+
+ContentIndex::Twin ContentIndex::nextTwin(const ScanState& state, std::int32_t left,
+                                          std::int32_t after, const std::stop_token& stop) {
+    const Run run = runOf(state, left);
+    const Twin none{walkStop(state, run.last), false, false};
+    if (after >= run.last)
+        return none;
+    // A size that only two files have: one comparison settles it, so nothing is kept.
+    if (run.last - run.first == 1) {
+        if (!state.isLive(run.last))
+            return none;
+        const Sameness sameness =
+            compareContents(fullPath(state, left), fullPath(state, run.last), tally_, stop);
+        if (sameness == Sameness::stopped)
+            return {run.last, false, true};
+        return sameness == Sameness::identical ? Twin{run.last, true, false} : none;
+    }
+    const SiftedRun* sift = sifted(state, run, stop);
+    if (sift == nullptr)
+        return {after, false, true};
+    const std::int32_t leftClass = sift->classOf[static_cast<std::size_t>(left - run.first)];
+    if (leftClass < 0)
+        return none;
+    const auto& members = sift->members[static_cast<std::size_t>(leftClass)];
+    for (auto next = std::upper_bound(members.begin(), members.end(), after); next != members.end();
+         ++next) {
+        if (!state.isLive(*next))
+            continue;
+        if (stillTwins(state, *sift, run, left, *next, stop))
+            return {*next, true, false};
+        if (stop.stop_requested())
+            return {*next, false, true};
+    }
+    return none;
+}
+
+const ContentIndex::SiftedRun* ContentIndex::sifted(const ScanState& state, const Run& run,
+                                                    const std::stop_token& stop) {
+    if (const auto known = runs_.find(run.first); known != runs_.end())
+        return &known->second;
+    SiftedRun result;
+    result.startedAt = fileClockSeconds();
+    // Entries deleted before the run is reached take no part.
+    std::vector<std::int32_t> live;
+    for (std::int32_t entry = run.first; entry <= run.last; ++entry)
+        if (state.isLive(entry))
+            live.push_back(entry);
+    const auto sift = siftFiles(
+        live.size(), [&](std::size_t file) { return fullPath(state, live[file]); }, tally_, stop);
+    if (!sift)
+        return nullptr;
+    const auto length = static_cast<std::size_t>(run.last - run.first + 1);
+    result.classOf.assign(length, -1);
+    result.identities.resize(length);
+    result.members.resize(static_cast<std::size_t>(sift->classes));
+    for (std::size_t file = 0; file < live.size(); ++file) {
+        const std::int32_t id = sift->classOf[file];
+        if (id < 0)
+            continue;
+        const auto at = static_cast<std::size_t>(live[file] - run.first);
+        result.classOf[at] = id;
+        result.identities[at] = sift->identities[file];
+        result.members[static_cast<std::size_t>(id)].push_back(live[file]);
+    }
+    return &runs_.emplace(run.first, std::move(result)).first->second;
+}
+
+// Both files must still be what they were when their class was made, and two files rather
+// than one reached twice; a file that has changed since is compared afresh.
+bool ContentIndex::stillTwins(const ScanState& state, const SiftedRun& sift, const Run& run,
+                              std::int32_t left, std::int32_t right, const std::stop_token& stop) {
+    const std::string leftPath = fullPath(state, left);
+    const std::string rightPath = fullPath(state, right);
+    struct stat leftStatus {};
+    struct stat rightStatus {};
+    if (statDeep(leftPath, leftStatus) != 0 || statDeep(rightPath, rightStatus) != 0)
+        return false;
+    const FileIdentity a = identityOf(leftStatus);
+    const FileIdentity b = identityOf(rightStatus);
+    if (a.sameFileAs(b))
+        return false;
+    const auto unchanged = [&](const FileIdentity& now, std::int32_t entry) {
+        return now == sift.identities[static_cast<std::size_t>(entry - run.first)] &&
+               now.settledBefore(sift.startedAt);
+    };
+    if (unchanged(a, left) && unchanged(b, right))
+        return true;
+    return compareContents(leftPath, rightPath, tally_, stop) == Sameness::identical;
+}
+
+void ContentIndex::forgetRunOf(const ScanState& state, std::int32_t entry) {
+    runs_.erase(runOf(state, entry).first);
+}
+
+} // namespace twinpics

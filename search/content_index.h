@@ -1,0 +1,69 @@
+#pragma once
+
+#include "file_identity.h"
+#include "regular_file.h"
+
+#include <cstdint>
+#include <map>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+namespace twinpics {
+
+struct ScanState;
+
+// What a scan has learned about the contents of its candidates, so that each file is read
+// once rather than once for every file of its size. The first time the walk reaches a run of
+// entries of one size, the run is sifted: the files are told apart by a digest of their
+// first block, then of their last block, and those still alike are compared byte for byte,
+// each with the first file of a class, their whole digests taken on the way. What remains
+// are classes of files known to be identical. The walk then goes from one member of a
+// class to the next without opening anything else.
+//
+// A class holds only what was true when its files were read: each member's identity is kept,
+// and a pair is only given out while both are unchanged since, and were settled when read;
+// any other pair of a class is compared afresh. Files of different classes are taken to
+// differ for the rest of the scan.
+class ContentIndex {
+public:
+    struct Twin {
+        std::int32_t entry; // the twin, or where the walk of this left entry stops
+        bool found;         // whether entry holds the same bytes as the left entry
+        bool stopped;       // asked to stop before it knew
+    };
+
+    // The first live entry after `after`, of left's size, that is another file with the same
+    // bytes as left; or, when there is none, the first live entry of another size (or the
+    // number of entries), where a walk over the entries one by one would have stopped.
+    Twin nextTwin(const ScanState& state, std::int32_t left, std::int32_t after,
+                  const std::stop_token& stop);
+
+    // An entry came back (its deletion undone): its run is sifted again when next needed.
+    void forgetRunOf(const ScanState& state, std::int32_t entry);
+
+    const ReadTally& tally() const { return tally_; }
+    ReadTally& tally() { return tally_; }
+
+private:
+    struct Run {
+        std::int32_t first = 0;
+        std::int32_t last = 0;
+    };
+    struct SiftedRun {
+        std::int64_t startedAt = 0;                     // file clock seconds, before any read
+        std::vector<std::int32_t> classOf;              // per entry of the run; -1: none
+        std::vector<FileIdentity> identities;           // per entry, when it was read
+        std::vector<std::vector<std::int32_t>> members; // per class, ascending entries
+    };
+
+    static Run runOf(const ScanState& state, std::int32_t entry);
+    const SiftedRun* sifted(const ScanState& state, const Run& run, const std::stop_token& stop);
+    bool stillTwins(const ScanState& state, const SiftedRun& sift, const Run& run,
+                    std::int32_t left, std::int32_t right, const std::stop_token& stop);
+
+    std::map<std::int32_t, SiftedRun> runs_; // by the run's first entry
+    ReadTally tally_;
+};
+
+} // namespace twinpics

@@ -1,0 +1,170 @@
+#include "run_sift.h"
+
+#include "digest.h"
+#include "file_compare.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+
+namespace twinpics {
+namespace {
+
+// Long enough to take in a picture's header and its first bytes of data.
+constexpr std::int64_t edgeBlock = 4096;
+
+struct Candidate {
+    std::size_t file;
+    FileIdentity identity;
+    Digest head;
+    Digest tail;
+    std::optional<Digest> whole;
+    bool dropped = false;
+};
+
+std::optional<Digest> edgeDigest(const RegularFile& file, std::int64_t offset) {
+    std::array<char, edgeBlock> block;
+    const std::int64_t size = std::min(edgeBlock, file.size() - offset);
+    if (file.readAt(block.data(), static_cast<std::size_t>(size), offset) != size)
+        return std::nullopt;
+    return digestOf(block.data(), static_cast<std::size_t>(size));
+}
+
+auto headKey(const Candidate& c) {
+    return std::tuple(c.identity.size, c.head.low, c.head.high);
+}
+auto edgesKey(const Candidate& c) {
+    return std::tuple(c.identity.size, c.head.low, c.head.high, c.tail.low, c.tail.high);
+}
+
+// Calls each with every run of two or more neighbours of equal key in sorted candidates.
+template <typename Key, typename Each>
+void forEachGroup(std::span<Candidate> candidates, Key key, Each each) {
+    std::sort(candidates.begin(), candidates.end(), [&](const Candidate& a, const Candidate& b) {
+        return std::tuple(key(a), a.file) < std::tuple(key(b), b.file);
+    });
+    for (std::size_t first = 0; first < candidates.size();) {
+        std::size_t end = first + 1;
+        while (end < candidates.size() && key(candidates[end]) == key(candidates[first]))
+            ++end;
+        if (end - first >= 2)
+            each(candidates.subspan(first, end - first));
+        first = end;
+    }
+}
+
+class Sifter {
+public:
+    Sifter(const PathOf& pathOf, ReadTally& tally, const std::stop_token& stop)
+        : pathOf_(pathOf), tally_(tally), stop_(stop) {}
+
+    std::optional<Sift> run(std::size_t count) {
+        std::vector<Candidate> candidates = readHeads(count);
+        forEachGroup(candidates, headKey, [&](std::span<Candidate> group) { readTails(group); });
+        std::erase_if(candidates, [](const Candidate& c) { return c.dropped; });
+        forEachGroup(candidates, edgesKey, [&](std::span<Candidate> group) { classify(group); });
+        if (stop_.stop_requested())
+            return std::nullopt;
+        return std::move(sift_);
+    }
+
+private:
+    std::vector<Candidate> readHeads(std::size_t count) {
+        sift_.classOf.assign(count, -1);
+        sift_.identities.resize(count);
+        std::vector<Candidate> candidates;
+        for (std::size_t file = 0; file < count && !stop_.stop_requested(); ++file) {
+            const RegularFile opened(pathOf_(file), tally_);
+            if (!opened.isOpen())
+                continue;
+            if (const auto head = edgeDigest(opened, 0))
+                candidates.push_back({file, opened.identity(), *head, *head, std::nullopt});
+        }
+        return candidates;
+    }
+
+    // A file no longer than one block has its whole contents in its head.
+    void readTails(std::span<Candidate> group) {
+        for (Candidate& c : group) {
+            if (c.identity.size <= edgeBlock || stop_.stop_requested())
+                continue;
+            const RegularFile opened(pathOf_(c.file), tally_);
+            const auto tail = unchanged(opened, c) ? edgeDigest(opened, c.identity.size - edgeBlock)
+                                                   : std::nullopt;
+            c.dropped = !tail;
+            c.tail = tail.value_or(Digest{});
+        }
+    }
+
+    // Splits files alike in size, head and tail into classes of identical files.
+    void classify(std::span<Candidate> group) {
+        std::vector<Candidate*> representatives;
+        std::vector<std::vector<std::size_t>> members;
+        // Whole digests only pay when a third file may be compared with them.
+        const bool digests = group.size() > 2;
+        for (Candidate& file : group) {
+            std::size_t joined = 0;
+            while (joined < representatives.size() &&
+                   !sameBytes(file, *representatives[joined], digests))
+                ++joined;
+            if (file.dropped || stop_.stop_requested())
+                continue;
+            if (joined == representatives.size()) {
+                representatives.push_back(&file);
+                members.emplace_back();
+            }
+            members[joined].push_back(file.file);
+            sift_.identities[file.file] = file.identity;
+        }
+        // A class of one file (every other file of its group differed) is no class.
+        for (const auto& files : members) {
+            if (files.size() < 2)
+                continue;
+            for (const std::size_t file : files)
+                sift_.classOf[file] = sift_.classes;
+            ++sift_.classes;
+        }
+    }
+
+    // Whether file holds the bytes of the class whose first file is representative.
+    bool sameBytes(Candidate& file, Candidate& representative, bool digests) {
+        if (file.dropped || stop_.stop_requested())
+            return false;
+        if (file.whole && representative.whole && *file.whole != *representative.whole)
+            return false;
+        if (file.identity.sameFileAs(representative.identity))
+            return true;
+        const RegularFile a(pathOf_(file.file), tally_);
+        const RegularFile b(pathOf_(representative.file), tally_);
+        if (!unchanged(a, file)) {
+            file.dropped = true;
+            return false;
+        }
+        if (!unchanged(b, representative))
+            return false; // this class cannot take new members; the others still can
+        const auto outcome =
+            compareStreams(a, b, digests && !file.whole, digests && !representative.whole, stop_);
+        file.whole = file.whole ? file.whole : outcome.firstDigest;
+        representative.whole = representative.whole ? representative.whole : outcome.secondDigest;
+        file.dropped = outcome.sameness == Sameness::unreadable;
+        return outcome.sameness == Sameness::identical;
+    }
+
+    static bool unchanged(const RegularFile& opened, const Candidate& c) {
+        return opened.isOpen() && opened.identity() == c.identity;
+    }
+
+    const PathOf& pathOf_;
+    ReadTally& tally_;
+    const std::stop_token& stop_;
+    Sift sift_;
+};
+
+} // namespace
+
+std::optional<Sift> siftFiles(std::size_t count, const PathOf& pathOf, ReadTally& tally,
+                              const std::stop_token& stop) {
+    return Sifter(pathOf, tally, stop).run(count);
+}
+
+} // namespace twinpics
