@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <fcntl.h>
 #include <string_view>
 #include <unistd.h>
@@ -76,15 +77,13 @@ int unlinkDeep(const std::string& path) {
     return anchor.ok() ? ::unlinkat(anchor.folder(), anchor.rest().c_str(), 0) : -1;
 }
 
-int renameDeep(const std::string& from, const std::string& to) {
-    if (from.size() < PATH_MAX && to.size() < PATH_MAX)
-        return ::rename(from.c_str(), to.c_str());
+int renameDeep(const std::string& from, const std::string& to, unsigned flags) {
     const Anchor source(from);
     const Anchor target(to);
     if (!source.ok() || !target.ok())
         return -1;
-    return ::renameat(source.folder(), source.rest().c_str(), target.folder(),
-                      target.rest().c_str());
+    return ::renameat2(source.folder(), source.rest().c_str(), target.folder(),
+                       target.rest().c_str(), flags);
 }
 
 } // namespace twinpics

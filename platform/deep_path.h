@@ -13,6 +13,7 @@ int openDeep(const std::string& path, int flags);
 // A final symbolic link followed, as stat(2).
 int statDeep(const std::string& path, struct stat& status);
 int unlinkDeep(const std::string& path);
-int renameDeep(const std::string& from, const std::string& to);
+// flags as for renameat2(2): RENAME_NOREPLACE refuses to take a name that is in use.
+int renameDeep(const std::string& from, const std::string& to, unsigned flags = 0);
 
 } // namespace twinpics

@@ -26,6 +26,25 @@ std::int32_t walkStop(const ScanState& state, std::int32_t last) {
 
 } // namespace
 
+// Pairs among count files of which some are one file reached under several names: those
+// groups are given by their sizes.
+using FileKey = std::pair<std::uint64_t, std::uint64_t>; // device and inode
+
+FileKey keyOf(const FileIdentity& identity) {
+    return {identity.device, identity.inode};
+}
+
+std::uint64_t pairsOf(std::uint64_t count) {
+    return count < 2 ? 0 : count * (count - 1) / 2;
+}
+
+std::uint64_t pairsAmong(std::uint64_t count, const std::map<FileKey, std::uint64_t>& same) {
+    std::uint64_t pairs = pairsOf(count);
+    for (const auto& [file, names] : same)
+        pairs -= pairsOf(names);
+    return pairs;
+}
+
 // The lists are sorted by size, so a run is found by bisection without a pass over it.
 ContentIndex::Run ContentIndex::runOf(const ScanState& state, std::int32_t entry) {
     const auto& sizes = state.sizeArray;
@@ -123,6 +142,61 @@ bool ContentIndex::stillTwins(const ScanState& state, const SiftedRun& sift, con
     if (unchanged(a, left) && unchanged(b, right))
         return true;
     return compareContents(leftPath, rightPath, tally_, stop) == Sameness::identical;
+}
+
+bool ContentIndex::siftAhead(const ScanState& state, std::int32_t after,
+                             const std::stop_token& stop) {
+    for (std::int32_t first = std::max(after, 0); state.isIndex(first);) {
+        const Run run = runOf(state, first);
+        if (run.last > run.first && sifted(state, run, stop) == nullptr)
+            return false;
+        first = run.last + 1;
+    }
+    return true;
+}
+
+DuplicateCensus ContentIndex::census(const ScanState& state, std::int32_t left,
+                                     std::int32_t right) const {
+    DuplicateCensus total;
+    for (const auto& [first, sift] : runs_) {
+        if (first + static_cast<std::int32_t>(sift.classOf.size()) <= left)
+            continue; // passed
+        for (const auto& members : sift.members) {
+            const DuplicateCensus part = censusOfClass(state, sift, members, left, right);
+            total.pairsAfter += part.pairsAfter;
+            total.redundantBytes += part.redundantBytes;
+        }
+    }
+    return total;
+}
+
+// Names of one file count once: deleting one of them frees nothing, and they are no pair.
+// What the walk has passed (members before left) counts no more.
+DuplicateCensus ContentIndex::censusOfClass(const ScanState& state, const SiftedRun& sift,
+                                            const std::vector<std::int32_t>& members,
+                                            std::int32_t left, std::int32_t right) const {
+    const std::int32_t first = runOf(state, members.front()).first;
+    const auto file = [&](std::int32_t entry) {
+        return keyOf(sift.identities[static_cast<std::size_t>(entry - first)]);
+    };
+    const bool leftIsMember =
+        state.isLive(left) && std::binary_search(members.begin(), members.end(), left);
+    std::map<FileKey, std::uint64_t> later; // the members after left, by file
+    std::uint64_t laterCount = 0;
+    std::uint64_t twinsOfLeft = 0; // after right
+    for (const std::int32_t member : members) {
+        if (member <= left || !state.isLive(member))
+            continue;
+        ++later[file(member)];
+        ++laterCount;
+        if (leftIsMember && member > right && file(member) != file(left))
+            ++twinsOfLeft;
+    }
+    std::uint64_t files = later.size();
+    if (leftIsMember && !later.contains(file(left)))
+        ++files;
+    const std::uint64_t size = state.sizeArray[static_cast<std::size_t>(members.front())];
+    return {pairsAmong(laterCount, later) + twinsOfLeft, files > 1 ? (files - 1) * size : 0};
 }
 
 void ContentIndex::forgetRunOf(const ScanState& state, std::int32_t entry) {

@@ -2,6 +2,7 @@
 
 #include "file_identity.h"
 #include "regular_file.h"
+#include "review_tally.h"
 
 #include <cstdint>
 #include <map>
@@ -42,6 +43,13 @@ public:
     // An entry came back (its deletion undone): its run is sifted again when next needed.
     void forgetRunOf(const ScanState& state, std::int32_t entry);
 
+    // Sifts, in order, every run of two or more entries after `after` that is not sifted
+    // yet, so that the census can count them; false when stopped before the last.
+    bool siftAhead(const ScanState& state, std::int32_t after, const std::stop_token& stop);
+    // What the sifted runs hold after the pair (left, right); complete once siftAhead has
+    // returned true for an entry no later than left.
+    DuplicateCensus census(const ScanState& state, std::int32_t left, std::int32_t right) const;
+
     const ReadTally& tally() const { return tally_; }
     ReadTally& tally() { return tally_; }
 
@@ -58,6 +66,9 @@ private:
     };
 
     static Run runOf(const ScanState& state, std::int32_t entry);
+    DuplicateCensus censusOfClass(const ScanState& state, const SiftedRun& sift,
+                                  const std::vector<std::int32_t>& members, std::int32_t left,
+                                  std::int32_t right) const;
     const SiftedRun* sifted(const ScanState& state, const Run& run, const std::stop_token& stop);
     bool stillTwins(const ScanState& state, const SiftedRun& sift, const Run& run,
                     std::int32_t left, std::int32_t right, const std::stop_token& stop);

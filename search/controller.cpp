@@ -43,6 +43,27 @@ bool Controller::hasPairOnDisplay() const {
            state_.isLive(state_.j);
 }
 
+bool Controller::siftAhead(const std::stop_token& stop) {
+    if (!siftedAhead_ && !state_.nandeArray.empty())
+        siftedAhead_ = state_.index.siftAhead(state_, state_.i, stop);
+    return siftedAhead_;
+}
+
+ReviewSummary Controller::summary() const {
+    ReviewSummary summary;
+    summary.pairOnDisplay = hasPairOnDisplay();
+    if (!state_.nandeArray.empty())
+        summary.root = state_.nandeArray.front();
+    summary.candidates = state_.fileArray.size();
+    summary.scan = scanTally_;
+    summary.session = sessionTally_;
+    if (siftedAhead_)
+        summary.census = state_.index.census(state_, state_.i, state_.j);
+    if (!trashed_.empty())
+        summary.undoable = trashed_.back().file.originalPath;
+    return summary;
+}
+
 const std::string& Controller::entry(std::int32_t index) const {
     return state_.fileArray[static_cast<std::size_t>(index)];
 }

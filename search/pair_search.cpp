@@ -54,6 +54,7 @@ void Controller::updatePosition() {
 }
 
 void Controller::showPair(ImageSizing sizing) {
+    count(&ReviewTally::pairsShown, 1);
     outlets_.leftPath.setStringValue(entry(state_.i));
     outlets_.rightPath.setStringValue(entry(state_.j));
     const auto load = sizing == ImageSizing::pixelSize ? &Controller::loadImageAtPixelSize

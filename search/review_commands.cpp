@@ -4,6 +4,8 @@
 #include "file_compare.h"
 #include "file_services.h"
 
+#include <variant>
+
 namespace twinpics {
 namespace {
 
@@ -17,13 +19,16 @@ std::string alertMessage(const std::string& path) {
 } // namespace
 
 void Controller::skip() {
-    if (hasPairOnDisplay())
-        resumeWithSameLeft();
+    if (!hasPairOnDisplay())
+        return;
+    count(&ReviewTally::pairsAnswered, 1);
+    resumeWithSameLeft();
 }
 
 void Controller::deleteLeftImage() {
     if (!hasPairOnDisplay())
         return;
+    count(&ReviewTally::pairsAnswered, 1);
     if (deleteAfterAsking(state_.i, state_.j))
         endWalkIfOver(ijLine()); // the left file is gone: go on with the next left file
     else
@@ -33,6 +38,7 @@ void Controller::deleteLeftImage() {
 void Controller::deleteRightImage() {
     if (!hasPairOnDisplay())
         return;
+    count(&ReviewTally::pairsAnswered, 1);
     deleteAfterAsking(state_.j, state_.i);
     resumeWithSameLeft();
 }
@@ -74,13 +80,69 @@ bool Controller::deleteAfterAsking(std::int32_t victim, std::int32_t keeper) {
         outlets_.desktop.reportFailure(keptTitle, *reason);
         return false;
     }
-    if (const auto error = removeFile(path)) {
-        outlets_.desktop.reportFailure(keptTitle, "Could not delete\n" + error->path + "\n" +
-                                                      error->reason() + ".");
+    if (!removeEntryFile(victim, path))
         return false;
-    }
     state_.fileArray[static_cast<std::size_t>(victim)] = tombstone;
     return true;
+}
+
+// Removes the file at once, or moves it to the trash; a file that cannot go where it was
+// meant to go is kept, and the user told why. It is never removed at once instead.
+bool Controller::removeEntryFile(std::int32_t victim, const std::string& path) {
+    const std::uint64_t size = state_.sizeArray[static_cast<std::size_t>(victim)];
+    if (!moveToTrash_) {
+        if (const auto error = removeFile(path)) {
+            outlets_.desktop.reportFailure(keptTitle, "Could not delete\n" + error->path + "\n" +
+                                                          error->reason() + ".");
+            return false;
+        }
+        count(&ReviewTally::filesDeleted, 1);
+        count(&ReviewTally::bytesDeleted, size);
+        return true;
+    }
+    auto trashed = moveToTrash(path);
+    if (const auto* error = std::get_if<FileError>(&trashed)) {
+        outlets_.desktop.reportFailure(keptTitle, "Could not move to the trash\n" + error->path +
+                                                      "\n" + error->reason() + ".");
+        return false;
+    }
+    trashed_.push_back(
+        {std::get<TrashedFile>(std::move(trashed)), scanCount_, victim, entry(victim), size});
+    count(&ReviewTally::filesTrashed, 1);
+    count(&ReviewTally::bytesTrashed, size);
+    return true;
+}
+
+bool Controller::undoLastMove() {
+    if (trashed_.empty())
+        return false;
+    const TrashedEntry& last = trashed_.back();
+    if (const auto error = restoreFromTrash(last.file)) {
+        outlets_.desktop.reportFailure("File not put back", "Could not put back\n" + error->path +
+                                                                "\n" + error->reason() + ".");
+        return false;
+    }
+    const bool thisScan = last.scan == scanCount_;
+    const auto at = static_cast<std::size_t>(last.entry);
+    if (thisScan && state_.fileArray[at] == tombstone) {
+        state_.fileArray[at] = last.relativePath;
+        state_.index.forgetRunOf(state_, last.entry);
+        siftedAhead_ = false;
+    }
+    for (ReviewTally* tally : {&sessionTally_, thisScan ? &scanTally_ : nullptr}) {
+        if (tally != nullptr) {
+            --tally->filesTrashed;
+            tally->bytesTrashed -= last.size;
+        }
+    }
+    trashed_.pop_back();
+    return true;
+}
+
+// In this scan's tally and the session's.
+void Controller::count(std::uint64_t ReviewTally::*what, std::uint64_t amount) {
+    scanTally_.*what += amount;
+    sessionTally_.*what += amount;
 }
 
 // The pair was identical when it was shown, but the disk may have changed since (another

@@ -27,17 +27,11 @@ void Controller::applicationOpenFile(const std::string& path) {
 }
 
 // root is the path handed over by the desktop, or nothing to ask for it in the chooser.
+// The chooser comes before the lists are dropped, so that a Cancel leaves the walk on
+// display as it was, answerable where it stood.
 void Controller::scan(const std::optional<std::string>& root) {
-    state_.fileArray = {};
-    state_.sizeArray = {};
-    state_.nandeArray = {};
-    state_.index = {};
     outlets_.open.setEnabled(false);
-    // The pair on display, if any, belongs to the lists just dropped: answering it now
-    // would act on the wrong entries.
-    setReviewButtonsEnabled(false);
     const std::int32_t tag = outlets_.imageType.selectedTag();
-
     const bool fromChooser = !root;
     const auto folder =
         fromChooser ? outlets_.desktop.chooseFolder("Select Folder", homeFolder()) : root;
@@ -45,7 +39,7 @@ void Controller::scan(const std::optional<std::string>& root) {
         outlets_.open.setEnabled(true);
         return;
     }
-    state_.nandeArray.push_back(*folder);
+    startOver(*folder);
     listCandidates(tag);
     observer_->phaseStarted(ScanPhase::sorting);
     quickSortRight(0, static_cast<std::int32_t>(state_.fileArray.size()) - 1);
@@ -53,6 +47,20 @@ void Controller::scan(const std::optional<std::string>& root) {
     state_.i = -1;
     observer_->phaseStarted(ScanPhase::searching);
     finishScan(fromChooser, ijLine());
+}
+
+// New lists for the folder, and nothing kept of the last scan's.
+void Controller::startOver(const std::string& folder) {
+    state_.fileArray = {};
+    state_.sizeArray = {};
+    state_.nandeArray = {folder};
+    state_.index = {};
+    ++scanCount_;
+    siftedAhead_ = false;
+    scanTally_ = {};
+    // The pair on display, if any, belongs to the lists just dropped: answering it now
+    // would act on the wrong entries.
+    setReviewButtonsEnabled(false);
 }
 
 // Lists the tree and reads each candidate's size in the same pass, relative to the folder

@@ -2,6 +2,7 @@
 
 #include "content_index.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,8 +21,9 @@ struct ScanState {
     std::vector<std::string> nandeArray;  // element 0: the root; empty after a cancelled chooser
     std::int32_t i = 0;                   // the left file of the pair on display
     std::int32_t j = 0;                   // the right file of the pair on display
-    std::int32_t conf = 0;                // 0: ask before deleting
-    ContentIndex index;                   // what this scan has learned of the files' bytes
+    // 0: ask before deleting. Set by the window's thread while the search's may read it.
+    std::atomic<std::int32_t> conf = 0;
+    ContentIndex index; // what this scan has learned of the files' bytes
 
     // Cursors are signed and lengths unsigned; a cursor is compared as an unsigned number, so
     // -1 never counts as inside the list.

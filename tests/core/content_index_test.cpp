@@ -162,5 +162,31 @@ TEST_F(ContentIndexTest, FilesAlikeInHeadAndTailButNotInTheMiddleAreNoPair) {
     EXPECT_EQ((std::set<std::string>{left, right}), (std::set<std::string>{"m5.jpg", "m6.jpg"}));
 }
 
+// What is left, counted ahead of the walk, is what the walk then shows.
+TEST_F(ContentIndexTest, CountsThePairsAndBytesLeftAheadOfTheWalk) {
+    for (const char* name : {"x1.jpg", "x2.jpg", "x3.jpg"})
+        tree.file(name, bytes(100, 'x'));
+    tree.hardLink("x1.jpg", "x4.jpg"); // one file under two names: no pair, no bytes
+    tree.file("y1.jpg", bytes(200, 'y'));
+    tree.file("y2.jpg", bytes(200, 'y'));
+    tree.file("z1.jpg", bytes(300, 'z'));
+    tree.file("z2.jpg", bytes(300, 'z', 5));
+    tree.file("single.jpg", bytes(400, 's'));
+    controller.applicationOpenFile(tree.root());
+    ASSERT_TRUE(controller.siftAhead({}));
+    const auto first = controller.summary().census.value();
+    EXPECT_EQ(first.redundantBytes, 2u * 100 + 200);
+    std::vector<std::uint64_t> left{first.pairsAfter};
+    while (controller.hasPairOnDisplay()) {
+        controller.skip();
+        ASSERT_TRUE(controller.siftAhead({}));
+        left.push_back(controller.summary().census.value().pairsAfter);
+    }
+    const std::size_t shown = shownPairs().size();
+    EXPECT_EQ(shown, 6u);
+    for (std::size_t k = 0; k < left.size(); ++k)
+        EXPECT_EQ(left[k], shown - std::min(shown, k + 1)) << "after pair " << k;
+}
+
 } // namespace
 } // namespace twinpics::testing

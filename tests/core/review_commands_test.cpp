@@ -147,18 +147,6 @@ TEST_P(WithoutAPair, BeforeAnyScan) {
     answerAndExpectNothing();
 }
 
-TEST_P(WithoutAPair, AfterACancelledChooser) {
-    tree.file("a.jpg", "same");
-    tree.file("b.jpg", "same");
-    scanTree();
-    controller.selectFolder(); // no chooser answer: cancelled
-    EXPECT_THAT(controls.log,
-                ::testing::IsSupersetOf({"right off", "left off", "skipTheRope off"}));
-    answerAndExpectNothing();
-    EXPECT_TRUE(tree.exists("a.jpg"));
-    EXPECT_TRUE(tree.exists("b.jpg"));
-}
-
 TEST_P(WithoutAPair, AfterAScanThatFoundNoPair) {
     tree.file("pair/a.jpg", "same");
     tree.file("pair/b.jpg", "same");

@@ -12,19 +12,23 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 using Scan = ControllerTest;
 
-TEST_F(Scan, ACancelledChooserDropsTheListsQuietly) {
+// A Cancel must not cost the user their place in a long review.
+TEST_F(Scan, ACancelledChooserLeavesTheWalkAsItWas) {
     tree.file("a.jpg", "same");
     tree.file("b.jpg", "same");
+    tree.file("c.jpg", "same");
     scanTree();
     ::setenv("HOME", "/home/somebody", 1);
     controller.selectFolder();
     EXPECT_THAT(controls.takeLog(),
-                ElementsAre("open off", "right off", "left off", "skipTheRope off",
-                            "chooser Select Folder at /home/somebody", "open on"));
-    EXPECT_THAT(controller.scanState().nandeArray, IsEmpty());
-    EXPECT_THAT(files(), IsEmpty());
+                ElementsAre("open off", "chooser Select Folder at /home/somebody", "open on"));
+    EXPECT_THAT(controller.scanState().nandeArray, ElementsAre(tree.root()));
+    EXPECT_THAT(files(), ElementsAre("b.jpg", "a.jpg", "c.jpg"));
     EXPECT_EQ(controller.scanState().i, 0);
     EXPECT_EQ(controller.scanState().j, 1);
+    ASSERT_TRUE(controller.hasPairOnDisplay());
+    controller.skip();
+    EXPECT_EQ(shownPairs(), (Pairs{{"b.jpg", "c.jpg"}}));
 }
 
 TEST_F(Scan, FromTheChooserLeavesOpenEnabledWithAPairOnDisplay) {
