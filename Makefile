@@ -2,7 +2,7 @@
 BUILD ?= build
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-BUILD_PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libxxhash-dev \
+BUILD_PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libxxhash-dev zlib1g-dev \
 	qt6-base-dev qt6-image-formats-plugins libqt6svg6 libgl-dev desktop-file-utils appstream
 RUN_PACKAGES := qt6-wayland
 DEMO_PACKAGES := imagemagick fonts-dejavu-core xvfb xdotool

@@ -85,13 +85,16 @@ int scalingCopyBytesPerPixel(QImage::Format format) {
     }
 }
 
-// All that one decode allocates: the decoded pixels, the copy scaling may make, the scaled
-// picture, its rotation and the 32-bit copy handed back.
-qint64 estimatedBytes(QSize decoded, QImage::Format format, QSize shown) {
+// All that one decode allocates: the decoded pixels, a copy for scaling, the scaled
+// picture, a turned copy and the 32-bit copy handed back. JPEG is scaled and turned after
+// libjpeg's own scaling; the other formats are turned whole, then scaled.
+qint64 estimatedBytes(QSize decoded, QImage::Format format, QSize shown, bool turnedWhole) {
     const int depth = bytesPerPixel(format);
     qint64 bytes = pixelCount(decoded) * depth + pixelCount(shown) * (2 * std::max(4, depth) + 4);
     if (decoded != shown)
         bytes += pixelCount(decoded) * scalingCopyBytesPerPixel(format);
+    if (turnedWhole)
+        bytes += pixelCount(decoded) * depth;
     return bytes;
 }
 
@@ -133,36 +136,38 @@ DecodedImage decodeImage(QIODevice& file, const DecodeTarget& target) {
     const QSize stored = reader.size();
     if (stored.isEmpty())
         return refused(DecodeOutcome::damaged);
-    // The view's size and the file's are upright; Qt scales before it rotates.
+    // The view's size and the file's are upright; Qt scales before it turns.
     const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
     const QSize fileSize = turned ? stored.transposed() : stored;
     const QSize shown = shownSize(fileSize, target);
-    const QSize scaled = turned ? shown.transposed() : shown;
-    const QSize decoded = format == "jpeg" ? jpegDecodedSize(stored, scaled) : stored;
+    // libjpeg decodes JPEG scaled for free. Every other format is decoded whole and scaled
+    // here: Qt's PNG reader would scale the recorded resolution along with the pixels.
+    const bool jpeg = format == "jpeg";
+    const QSize decoded =
+        jpeg ? jpegDecodedSize(stored, turned ? shown.transposed() : shown) : stored;
     const QImage::Format pixelFormat = reader.imageFormat();
-    const qint64 decodedBytes = pixelCount(decoded) * bytesPerPixel(pixelFormat);
-    if (pixelCount(decoded) > maxDecodedPixels ||
-        estimatedBytes(decoded, pixelFormat, scaled) > decodingBudgetBytes)
+    const qint64 bytes = estimatedBytes(decoded, pixelFormat, shown, turned && !jpeg);
+    if (pixelCount(decoded) > maxDecodedPixels || bytes > decodingBudgetBytes)
         return refused(DecodeOutcome::tooLarge, fileSize);
 
-    reader.setAllocationLimit(int((decodedBytes + mebibyte - 1) / mebibyte) + 1);
-    if (scaled != stored)
-        reader.setScaledSize(scaled);
+    reader.setAllocationLimit(int((bytes + mebibyte - 1) / mebibyte));
+    if (jpeg && shown != fileSize)
+        reader.setScaledSize(turned ? shown.transposed() : shown);
     errno = 0;
-    const QImage image = reader.read();
+    QImage image = reader.read();
     if (image.isNull()) // a failed allocation means the memory limit stopped it
         return refused(errno == ENOMEM ? DecodeOutcome::tooLarge : DecodeOutcome::damaged,
                        fileSize);
 
     DecodedImage result;
-    result.outcome = DecodeOutcome::picture;
     result.fileSize = fileSize;
     result.dpiX = recordedDpi(image.dotsPerMeterX(), defaultDotsPerMeter());
     result.dpiY = recordedDpi(image.dotsPerMeterY(), defaultDotsPerMeter());
+    if (image.size() != shown)
+        image = image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     result.pixels = image.convertToFormat(
         image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    if (result.pixels.isNull())
-        return refused(DecodeOutcome::tooLarge, fileSize);
+    result.outcome = result.pixels.isNull() ? DecodeOutcome::tooLarge : DecodeOutcome::picture;
     return result;
 }
 

@@ -35,7 +35,7 @@ bool sendMessage(int socket, const void* data, std::size_t size, int fd) {
     return sent == ssize_t(size);
 }
 
-ssize_t receiveMessage(int socket, void* data, std::size_t size, UniqueFd& fd) {
+ssize_t receiveMessage(int socket, void* data, std::size_t size, OwnedFd& fd) {
     iovec part{data, size};
     msghdr message{};
     message.msg_iov = &part;

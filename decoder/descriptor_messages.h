@@ -1,6 +1,6 @@
 #pragma once
 
-#include "unique_fd.h"
+#include "owned_fd.h"
 
 #include <sys/types.h>
 
@@ -15,6 +15,6 @@ bool sendMessage(int socket, const void* data, std::size_t size, int fd);
 // Receives one message into data and the descriptor that came with it, if any (further
 // ones are closed). Returns the bytes received, 0 when the other end has closed, -1 on
 // failure with errno set.
-ssize_t receiveMessage(int socket, void* data, std::size_t size, UniqueFd& fd);
+ssize_t receiveMessage(int socket, void* data, std::size_t size, OwnedFd& fd);
 
 } // namespace twinpics

@@ -19,8 +19,8 @@ using decoder::Request;
 
 // The pixels in a sealed memfd: the window maps it without a copy, and the seals keep this
 // process from shrinking or changing it under the window's feet.
-UniqueFd pixelsInMemory(const QImage& pixels) {
-    UniqueFd memory(memfd_create("twinpics-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+OwnedFd pixelsInMemory(const QImage& pixels) {
+    OwnedFd memory(memfd_create("twinpics-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING));
     if (!memory.isValid())
         return {};
     const uchar* next = pixels.constBits();
@@ -40,7 +40,7 @@ UniqueFd pixelsInMemory(const QImage& pixels) {
     return memory;
 }
 
-DecodedImage decodeFile(UniqueFd file, const Request& request) {
+DecodedImage decodeFile(OwnedFd file, const Request& request) {
     QFile device;
     if (!device.open(file.release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return {};
@@ -56,7 +56,7 @@ bool answer(int socket, const Request& request, const DecodedImage& decoded) {
     reply.fileHeight = decoded.fileSize.height();
     reply.dpiX = decoded.dpiX;
     reply.dpiY = decoded.dpiY;
-    UniqueFd memory;
+    OwnedFd memory;
     if (decoded.outcome == DecodeOutcome::picture) {
         memory = pixelsInMemory(decoded.pixels);
         if (!memory.isValid())
@@ -77,7 +77,7 @@ int serveRequests(int socket) {
         return 1;
     for (;;) {
         Request request;
-        UniqueFd file;
+        OwnedFd file;
         const ssize_t received = receiveMessage(socket, &request, sizeof request, file);
         if (received == 0)
             return 0; // the window has closed its end

@@ -1,15 +1,39 @@
-// The image view: decoding for display, the two sizings, the two scalings, and images that
-// are broken or huge.
-#include "image_decoding.h"
+// The image view: the two sizings, the two scalings, the size pictures are decoded at, and
+// images that are broken or huge. Every picture goes through the loader and the decoder
+// process, as in the window.
+#include "decode_image.h"
 #include "image_pane.h"
+#include "picture_fixtures.h"
 #include "window_test_support.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace twinpics;
+using twinpics::test::showAndWait;
 using twinpics::test::TempTree;
+
+namespace {
+
+std::string bytesOf(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+// A pane with its frame off, so that its contents are its whole size.
+struct Pane {
+    explicit Pane(QSize size) {
+        pane.setFrameStyle(QFrame::NoFrame);
+        pane.resize(size);
+    }
+    bool show(const QString& path, ImageSizing sizing = ImageSizing::pixelSize) {
+        return showAndWait(pane, bytesOf(path), sizing);
+    }
+    ImagePane pane;
+};
+
+} // namespace
 
 class ImageViewTest : public QObject {
     Q_OBJECT
@@ -18,10 +42,16 @@ private Q_SLOTS:
     void pixelSizeIgnoresTheRecordedResolution();
     void asStoredFollowsTheRecordedResolution();
     void aFileWithoutResolutionCountsAs72();
-    void anUndecodableFileLeavesTheViewEmpty();
+    void ninetySixPerInchCountsAlikeInJpegAndPng();
+    void theRecordedRotationIsApplied();
+    void anUndecodableFileShowsWhy();
+    void theOldPictureIsNeverShownWhileTheNextLoads();
     void proportionallyShrinksToFitAndNeverEnlarges();
+    void aPictureIsDecodedAtThePanesSize();
     void noneDrawsAtOwnSizeCentredAndCutOff();
+    void aGrowingPaneGetsMorePixels();
     void scalingStaysForLaterImages();
+    void theOtherPanesPictureIsShownWithoutADecode();
     void aHugePngIsRefusedAtOnce();
     void aHugeJpegIsDecodedScaledDown();
     void aLargePngIsDecodedAndScaledDown();
@@ -30,19 +60,24 @@ private Q_SLOTS:
 void ImageViewTest::pixelSizeIgnoresTheRecordedResolution() {
     TempTree tree;
     tree.writePng("hi.png", Qt::red, {600, 400}, 144);
-    const DisplayImage image = decodeImageFile(tree.path("hi.png"), ImageSizing::pixelSize);
-    QVERIFY(!image.isNull());
-    QCOMPARE(image.size, QSizeF(600, 400));
+    Pane view({300, 300});
+    QVERIFY(view.show(tree.path("hi.png")));
+    QVERIFY(view.pane.hasImage());
+    QCOMPARE(view.pane.imageSize(), QSizeF(600, 400));
 }
 
 void ImageViewTest::asStoredFollowsTheRecordedResolution() {
     TempTree tree;
     tree.writePng("hi.png", Qt::red, {600, 400}, 144);
-    QCOMPARE(decodeImageFile(tree.path("hi.png"), ImageSizing::asStored).size, QSizeF(300, 200));
     tree.writePng("lo.png", Qt::red, {600, 400}, 36);
-    QCOMPARE(decodeImageFile(tree.path("lo.png"), ImageSizing::asStored).size, QSizeF(1200, 800));
     tree.writePng("72.png", Qt::red, {600, 400}, 72);
-    QCOMPARE(decodeImageFile(tree.path("72.png"), ImageSizing::asStored).size, QSizeF(600, 400));
+    Pane view({300, 300});
+    QVERIFY(view.show(tree.path("hi.png"), ImageSizing::asStored));
+    QCOMPARE(view.pane.imageSize(), QSizeF(300, 200));
+    QVERIFY(view.show(tree.path("lo.png"), ImageSizing::asStored));
+    QCOMPARE(view.pane.imageSize(), QSizeF(1200, 800));
+    QVERIFY(view.show(tree.path("72.png"), ImageSizing::asStored));
+    QCOMPARE(view.pane.imageSize(), QSizeF(600, 400));
 }
 
 void ImageViewTest::aFileWithoutResolutionCountsAs72() {
@@ -58,82 +93,173 @@ void ImageViewTest::aFileWithoutResolutionCountsAs72() {
     png.remove(chunk - 4, 4 + 4 + 9 + 4);
     QVERIFY(!png.contains("pHYs"));
     tree.writeBytes("none.png", png);
-    QCOMPARE(decodeImageFile(tree.path("none.png"), ImageSizing::pixelSize).size, QSizeF(90, 60));
-    QCOMPARE(decodeImageFile(tree.path("none.png"), ImageSizing::asStored).size, QSizeF(90, 60));
+    Pane view({300, 300});
+    QVERIFY(view.show(tree.path("none.png"), ImageSizing::pixelSize));
+    QCOMPARE(view.pane.imageSize(), QSizeF(90, 60));
+    QVERIFY(view.show(tree.path("none.png"), ImageSizing::asStored));
+    QCOMPARE(view.pane.imageSize(), QSizeF(90, 60));
     QCOMPARE(recordedDpi(0, 3780), 72.0);
     QCOMPARE(recordedDpi(3780, 3780), 72.0);
+    QCOMPARE(recordedDpi(3779, 3780), 72.0); // Qt's JPEG reader's 96 per inch
     QCOMPARE(recordedDpi(5669, 3780), 144.0);
+    QCOMPARE(recordedDpi(2835, 3780), 72.0);
 }
 
-void ImageViewTest::anUndecodableFileLeavesTheViewEmpty() {
+// Qt cannot tell a PNG that records 96 per inch from one that records nothing; a JPEG that
+// records 96 is shown the same way, not at 75%.
+void ImageViewTest::ninetySixPerInchCountsAlikeInJpegAndPng() {
+    TempTree tree;
+    QImage image(480, 320, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    tree.writeBytes("96.jpg", test::encoded(image, "JPEG"));
+    tree.writeBytes("96.png", test::encoded(image, "PNG"));
+    Pane view({300, 300});
+    for (const char* name : {"96.jpg", "96.png"}) {
+        QVERIFY(view.show(tree.path(name), ImageSizing::asStored));
+        QVERIFY2(view.pane.imageSize() == QSizeF(480, 320), name);
+    }
+}
+
+void ImageViewTest::theRecordedRotationIsApplied() {
+    TempTree tree;
+    QImage image(300, 100, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    tree.writeBytes("turned.jpg", test::withExifOrientation(test::encoded(image, "JPEG"), 6));
+    Pane view({400, 400});
+    QVERIFY(view.show(tree.path("turned.jpg")));
+    QCOMPARE(view.pane.imageSize(), QSizeF(100, 300));
+    QCOMPARE(view.pane.loadedImage().pixels.size(), QSize(100, 300));
+}
+
+void ImageViewTest::anUndecodableFileShowsWhy() {
     TempTree tree;
     tree.writePng("good.png", Qt::green);
     tree.writeBytes("bad.png", "this is not a picture");
-    QVERIFY(decodeImageFile(tree.path("bad.png"), ImageSizing::pixelSize).isNull());
-    QVERIFY(decodeImageFile(tree.path("missing.png"), ImageSizing::pixelSize).isNull());
+    Pane view({200, 200});
+    QVERIFY(view.show(tree.path("good.png")));
+    QVERIFY(view.pane.hasImage());
+    QVERIFY(view.pane.message().isEmpty());
+    QVERIFY(view.show(tree.path("bad.png")));
+    QVERIFY(!view.pane.hasImage());
+    QCOMPARE(view.pane.message(),
+             QString("Cannot show this picture: it is not a JPEG, GIF, PNG or TIFF picture"));
+    QVERIFY(view.show(tree.path("missing.png")));
+    QCOMPARE(view.pane.message(), QString("Cannot show this picture: No such file or directory"));
+    view.pane.grab(); // paints the reason
+}
 
-    ImagePane pane;
-    pane.resize(200, 200);
-    pane.showImageFile(QFile::encodeName(tree.path("good.png")).toStdString(),
-                       ImageSizing::pixelSize);
-    QVERIFY(pane.hasImage());
-    pane.showImageFile(QFile::encodeName(tree.path("bad.png")).toStdString(),
-                       ImageSizing::pixelSize);
-    QVERIFY(!pane.hasImage());
-    pane.grab(); // paints without an image
+void ImageViewTest::theOldPictureIsNeverShownWhileTheNextLoads() {
+    TempTree tree;
+    tree.writePng("first.png", Qt::red, {200, 200});
+    tree.writePng("second.png", Qt::blue, {200, 200});
+    Pane view({200, 200});
+    QVERIFY(view.show(tree.path("first.png")));
+    QSignalSpy shown(&view.pane, &ImagePane::loaded);
+    view.pane.showImageFile(bytesOf(tree.path("second.png")), ImageSizing::pixelSize);
+    QVERIFY(view.pane.isLoading());
+    QVERIFY(!view.pane.hasImage());
+    QVERIFY(QColor(view.pane.grab().toImage().pixel(100, 100)) != QColor(Qt::red));
+    QVERIFY(shown.wait(5000));
+    QCOMPARE(QColor(view.pane.grab().toImage().pixel(100, 100)), QColor(Qt::blue));
 }
 
 void ImageViewTest::proportionallyShrinksToFitAndNeverEnlarges() {
     TempTree tree;
     tree.writePng("big.png", Qt::red, {1200, 600});
     tree.writePng("small.png", Qt::red, {50, 40});
-    ImagePane pane;
-    pane.setFrameStyle(QFrame::NoFrame);
-    pane.resize(300, 300);
-    QCOMPARE(pane.imageScaling(), ImageScaling::proportionally);
+    Pane view({300, 300});
+    QCOMPARE(view.pane.imageScaling(), ImageScaling::proportionally);
 
-    pane.showImageFile(QFile::encodeName(tree.path("big.png")).toStdString(),
-                       ImageSizing::pixelSize);
-    QCOMPARE(pane.imageRect(), QRectF(0, 75, 300, 150));
-    const QImage drawn = pane.grab().toImage();
+    QVERIFY(view.show(tree.path("big.png")));
+    QCOMPARE(view.pane.imageRect(), QRectF(0, 75, 300, 150));
+    const QImage drawn = view.pane.grab().toImage();
     QCOMPARE(QColor(drawn.pixel(150, 150)), QColor(Qt::red));
     QVERIFY(QColor(drawn.pixel(150, 20)) != QColor(Qt::red)); // above the image
 
-    pane.showImageFile(QFile::encodeName(tree.path("small.png")).toStdString(),
-                       ImageSizing::pixelSize);
-    QCOMPARE(pane.imageRect(), QRectF(125, 130, 50, 40));
+    QVERIFY(view.show(tree.path("small.png")));
+    QCOMPARE(view.pane.imageRect(), QRectF(125, 130, 50, 40));
+}
+
+// A picture larger than the pane comes decoded at the pane's size, and a JPEG of 24
+// million pixels in well under the deadline.
+void ImageViewTest::aPictureIsDecodedAtThePanesSize() {
+    TempTree tree;
+    QImage photo(6000, 4000, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    tree.writeBytes("photo.jpg", test::encoded(photo, "JPEG"));
+    Pane view({800, 600});
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(view.show(tree.path("photo.jpg")));
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(view.pane.imageSize(), QSizeF(6000, 4000));
+    QCOMPARE(view.pane.loadedImage().pixels.size(), QSize(800, 533));
+    QCOMPARE(view.pane.loadedImage().fileSize, QSize(6000, 4000));
 }
 
 void ImageViewTest::noneDrawsAtOwnSizeCentredAndCutOff() {
     TempTree tree;
     tree.writePng("big.png", Qt::red, {1200, 600});
-    ImagePane pane;
-    pane.setFrameStyle(QFrame::NoFrame);
-    pane.resize(300, 300);
-    pane.showImageFile(QFile::encodeName(tree.path("big.png")).toStdString(),
-                       ImageSizing::pixelSize);
-    pane.setImageScaling(ImageScaling::none);
-    QCOMPARE(pane.imageRect(), QRectF(-450, -150, 1200, 600));
-    const QImage drawn = pane.grab().toImage();
+    Pane view({300, 300});
+    QVERIFY(view.show(tree.path("big.png")));
+    QCOMPARE(view.pane.loadedImage().pixels.size(), QSize(300, 150));
+    view.pane.setImageScaling(ImageScaling::none);
+    QCOMPARE(view.pane.imageRect(), QRectF(-450, -150, 1200, 600));
+    const QImage drawn = view.pane.grab().toImage();
     QCOMPARE(QColor(drawn.pixel(0, 0)), QColor(Qt::red));
     QCOMPARE(QColor(drawn.pixel(299, 299)), QColor(Qt::red));
+    // Drawn at its own size, it is decoded whole.
+    QTRY_COMPARE(view.pane.loadedImage().pixels.size(), QSize(1200, 600));
+    QCOMPARE(view.pane.imageRect(), QRectF(-450, -150, 1200, 600));
+}
+
+void ImageViewTest::aGrowingPaneGetsMorePixels() {
+    TempTree tree;
+    tree.writePng("big.png", Qt::red, {1600, 1200});
+    Pane view({400, 300});
+    view.pane.show(); // a hidden widget hears of its new size only once shown
+    QVERIFY(view.show(tree.path("big.png")));
+    QCOMPARE(view.pane.loadedImage().pixels.size(), QSize(400, 300));
+    view.pane.resize(800, 600);
+    QVERIFY(view.pane.hasImage()); // the smaller copy meanwhile
+    QTRY_COMPARE(view.pane.loadedImage().pixels.size(), QSize(800, 600));
 }
 
 void ImageViewTest::scalingStaysForLaterImages() {
     TempTree tree;
     tree.writePng("a.png", Qt::red, {800, 800});
     tree.writePng("b.png", Qt::blue, {900, 100});
-    ImagePane pane;
-    pane.setFrameStyle(QFrame::NoFrame);
-    pane.resize(200, 200);
-    pane.setImageScaling(ImageScaling::none); // no image yet: nothing visible changes
-    QVERIFY(!pane.hasImage());
-    pane.showImageFile(QFile::encodeName(tree.path("a.png")).toStdString(), ImageSizing::pixelSize);
-    QCOMPARE(pane.imageRect().size(), QSizeF(800, 800));
-    pane.showImageFile(QFile::encodeName(tree.path("b.png")).toStdString(), ImageSizing::asStored);
-    QCOMPARE(pane.imageRect().size(), QSizeF(900, 100));
-    pane.setImageScaling(ImageScaling::proportionally);
-    QCOMPARE(pane.imageRect().size(), QSizeF(200, 200.0 / 9));
+    Pane view({200, 200});
+    view.pane.setImageScaling(ImageScaling::none); // no image yet: nothing visible changes
+    QVERIFY(!view.pane.hasImage());
+    QVERIFY(view.show(tree.path("a.png")));
+    QCOMPARE(view.pane.imageRect().size(), QSizeF(800, 800));
+    QVERIFY(view.show(tree.path("b.png"), ImageSizing::asStored));
+    QCOMPARE(view.pane.imageRect().size(), QSizeF(900, 100));
+    view.pane.setImageScaling(ImageScaling::proportionally);
+    QCOMPARE(view.pane.imageRect().size(), QSizeF(200, 200.0 / 9));
+}
+
+void ImageViewTest::theOtherPanesPictureIsShownWithoutADecode() {
+    TempTree tree;
+    tree.writePng("a.png", Qt::red, {400, 300}, 144);
+    ImageLoader loader(nullptr, 1);
+    Pane left({300, 300}), right({300, 300});
+    left.pane.setLoader(loader);
+    right.pane.setLoader(loader);
+    QVERIFY(left.show(tree.path("a.png")));
+    const int decodes = loader.decodesStarted();
+    QSignalSpy shown(&right.pane, &ImagePane::loaded);
+    right.pane.showImage(bytesOf(tree.path("a.png")), left.pane.loadedImage(),
+                         ImageSizing::asStored);
+    QCOMPARE(shown.count(), 1);
+    QVERIFY(right.pane.hasImage());
+    QCOMPARE(right.pane.imageSize(), QSizeF(200, 150));
+    QCOMPARE(right.pane.loadedImage().pixels.constBits(),
+             left.pane.loadedImage().pixels.constBits());
+    QCOMPARE(loader.decodesStarted(), decodes);
 }
 
 // 20,000 × 20,000 pixels, one bit each: 50 MB to make, 1.6 GB if it were decoded in colour.
@@ -150,13 +276,12 @@ void ImageViewTest::aHugePngIsRefusedAtOnce() {
     QVERIFY(hugeImage().save(tree.path("huge.png"), "PNG"));
     QElapsedTimer clock;
     clock.start();
-    ImagePane pane;
-    pane.resize(400, 400);
-    pane.showImageFile(QFile::encodeName(tree.path("huge.png")).toStdString(),
-                       ImageSizing::pixelSize);
-    pane.grab();
-    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
-    QVERIFY(!pane.hasImage());
+    Pane view({400, 400});
+    QVERIFY(view.show(tree.path("huge.png")));
+    view.pane.grab();
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!view.pane.hasImage());
+    QCOMPARE(view.pane.message(), QString("Too large to show"));
 }
 
 void ImageViewTest::aHugeJpegIsDecodedScaledDown() {
@@ -164,18 +289,16 @@ void ImageViewTest::aHugeJpegIsDecodedScaledDown() {
     QVERIFY(hugeImage().save(tree.path("huge.jpg"), "JPEG", 50));
     QElapsedTimer clock;
     clock.start();
-    ImagePane pane;
-    pane.resize(400, 400);
-    pane.showImageFile(QFile::encodeName(tree.path("huge.jpg")).toStdString(),
-                       ImageSizing::pixelSize);
-    QVERIFY(pane.hasImage());
-    QCOMPARE(pane.imageSize(), QSizeF(20000, 20000));
-    pane.grab();
-    pane.setImageScaling(ImageScaling::none);
-    pane.grab();
+    Pane view({400, 400});
+    QVERIFY(view.show(tree.path("huge.jpg")));
+    QVERIFY(view.pane.hasImage());
+    QCOMPARE(view.pane.imageSize(), QSizeF(20000, 20000));
+    QCOMPARE(view.pane.loadedImage().pixels.size(), QSize(400, 400));
+    view.pane.grab();
+    view.pane.setImageScaling(ImageScaling::none);
+    view.pane.grab();
+    QVERIFY(view.pane.hasImage());
     QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
-    const DisplayImage decoded = decodeImageFile(tree.path("huge.jpg"), ImageSizing::pixelSize);
-    QVERIFY(qint64(decoded.pixels.width()) * decoded.pixels.height() <= maxDecodedPixels);
 }
 
 // 80 million pixels: more than is kept, few enough to decode whole.
@@ -186,12 +309,12 @@ void ImageViewTest::aLargePngIsDecodedAndScaledDown() {
     QVERIFY(image.save(tree.path("large.png"), "PNG"));
     QElapsedTimer clock;
     clock.start();
-    const DisplayImage decoded = decodeImageFile(tree.path("large.png"), ImageSizing::pixelSize);
-    QVERIFY(!decoded.isNull());
-    QCOMPARE(decoded.size, QSizeF(10000, 8000));
-    QVERIFY(qint64(decoded.pixels.width()) * decoded.pixels.height() <= maxDecodedPixels);
-    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
-    qInfo() << "decoded in" << clock.elapsed() << "ms to" << decoded.pixels.size();
+    Pane view({500, 400});
+    QVERIFY(view.show(tree.path("large.png")));
+    QVERIFY2(view.pane.hasImage(), qPrintable(view.pane.message()));
+    QCOMPARE(view.pane.imageSize(), QSizeF(10000, 8000));
+    QCOMPARE(view.pane.loadedImage().pixels.size(), QSize(500, 400));
+    qInfo() << "decoded in" << clock.elapsed() << "ms";
 }
 
 QTEST_MAIN(ImageViewTest)

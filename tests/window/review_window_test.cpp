@@ -166,8 +166,9 @@ void ReviewWindowTest::controlStatesFromStartToTheEndOfAWalk() {
     QCOMPARE(f.ui.progressView->value(), 20);
     const QString firstLeft = f.leftPath(), firstRight = f.rightPath();
     QVERIFY(identicalFiles(tree, firstLeft, firstRight));
-    QVERIFY(f.ui.leftImage->hasImage());
-    QVERIFY(f.ui.rightImage->hasImage());
+    // The panes load their pictures in the background.
+    QTRY_VERIFY(f.ui.leftImage->hasImage());
+    QTRY_VERIFY(f.ui.rightImage->hasImage());
 
     // Skip: the second pair.
     QTest::mouseClick(f.ui.skipTheRope, Qt::LeftButton);
@@ -315,6 +316,7 @@ void ReviewWindowTest::scalingChoicesSetTheirViewOnly() {
     f.settle();
     ImagePane& left = *f.ui.leftImage;
     ImagePane& right = *f.ui.rightImage;
+    QTRY_VERIFY(left.hasImage() && right.hasImage());
     QVERIFY(left.imageRect().width() <= left.contentsRect().width());
 
     QTest::mouseClick(f.ui.leftNone, Qt::LeftButton);
@@ -347,11 +349,11 @@ void ReviewWindowTest::jLineShowsImagesAsStored() {
     Fixture f;
     f.window.openPath(tree.rootBytes());
     f.settle();
-    QCOMPARE(f.ui.leftImage->imageSize(), QSizeF(600, 400));
-    QCOMPARE(f.ui.rightImage->imageSize(), QSizeF(600, 400));
+    QTRY_COMPARE(f.ui.leftImage->imageSize(), QSizeF(600, 400));
+    QTRY_COMPARE(f.ui.rightImage->imageSize(), QSizeF(600, 400));
     QTest::mouseClick(f.ui.skipTheRope, Qt::LeftButton);
-    QCOMPARE(f.ui.leftImage->imageSize(), QSizeF(300, 200));
-    QCOMPARE(f.ui.rightImage->imageSize(), QSizeF(300, 200));
+    QTRY_COMPARE(f.ui.leftImage->imageSize(), QSizeF(300, 200));
+    QTRY_COMPARE(f.ui.rightImage->imageSize(), QSizeF(300, 200));
 }
 
 void ReviewWindowTest::theKeyboardAnswersAndFocusNeverSitsOnADelete() {
@@ -481,6 +483,7 @@ void ReviewWindowTest::undecodableTwinsAreShownWithEmptyViews() {
     f.window.openPath(tree.rootBytes());
     f.settle();
     EXPECT_BUTTONS(f, false, true);
+    QTRY_VERIFY(!f.ui.leftImage->isLoading() && !f.ui.rightImage->isLoading());
     QVERIFY(!f.ui.leftImage->hasImage());
     QVERIFY(!f.ui.rightImage->hasImage());
     QVERIFY(!f.leftPath().isEmpty());

@@ -7,16 +7,16 @@
 namespace twinpics {
 
 // Owns one file descriptor and closes it.
-class UniqueFd {
+class OwnedFd {
 public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept {
+    OwnedFd() = default;
+    explicit OwnedFd(int fd) : fd_(fd) {}
+    OwnedFd(OwnedFd&& other) noexcept : fd_(other.release()) {}
+    OwnedFd& operator=(OwnedFd&& other) noexcept {
         reset(other.release());
         return *this;
     }
-    ~UniqueFd() { reset(); }
+    ~OwnedFd() { reset(); }
 
     int get() const { return fd_; }
     bool isValid() const { return fd_ >= 0; }

@@ -1,0 +1,301 @@
+// The loader and its decoder processes: every kind of hostile or broken file gives its
+// picture or its reason within the deadline while the window's event loop keeps turning;
+// decoders that crash or hang are replaced; identical requests are decoded once.
+#include "image_loader.h"
+#include "image_pane.h"
+#include "picture_fixtures.h"
+#include "window_test_support.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+#include <csignal>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+
+using namespace twinpics;
+using twinpics::test::TempTree;
+
+namespace {
+
+// The answer a file must get: its picture, or a reason that matches.
+struct FileCase {
+    const char* name;     // the case, and the file's name
+    const char* expected; // "" for the picture, else a pattern of the pane's message
+    std::function<void(const std::string& path)> write;
+};
+
+QImage colourful(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 7, y * 5, (x ^ y) & 0xff));
+    return image;
+}
+
+QByteArray firstHalf(const QByteArray& bytes) {
+    return bytes.left(bytes.size() / 2);
+}
+
+const char* const damaged = "^Cannot show this picture: the file is damaged or incomplete$";
+const char* const tooLarge = "^Too large to show$";
+
+const std::vector<FileCase>& fileCases() {
+    using namespace twinpics::test;
+    static const std::vector<FileCase> cases = {
+        {"strip bomb.tif", tooLarge, [](auto& p) { writeStripTiff(p, 2, 4'000'000); }},
+        {"ten thousand squared grey.png", "^(|Too large to show)$",
+         [](auto& p) {
+             writeUniformPng(p, {10000, 10000}, 8, 0);
+         }},
+        {"seven thousand squared 16-bit RGBA.png", "^(|Too large to show)$",
+         [](auto& p) {
+             writeUniformPng(p, {7000, 7000}, 16, 6);
+         }},
+        // libjpeg and Qt's GIF reader fill in what is missing of a truncated file.
+        {"truncated.jpg", "",
+         [](auto& p) {
+             writeFile(p, firstHalf(encoded(colourful({300, 200}), "JPEG")));
+         }},
+        {"truncated.png", damaged,
+         [](auto& p) {
+             writeFile(p, firstHalf(encoded(colourful({300, 200}), "PNG")));
+         }},
+        {"truncated.gif", "",
+         [](auto& p) {
+             writeFile(p, firstHalf(gifOfOneColour({300, 200})));
+         }},
+        {"truncated.tif", damaged,
+         [](auto& p) {
+             writeFile(p, firstHalf(encoded(colourful({300, 200}), "TIFF")));
+         }},
+        {"whole.gif", "",
+         [](auto& p) {
+             writeFile(p, gifOfOneColour({300, 200}));
+         }},
+        {"zero bytes.png", "^Cannot show this picture: the file is empty$",
+         [](auto& p) { writeFile(p, {}); }},
+        {"text.jpg", "^Cannot show this picture: it is not a JPEG, GIF, PNG or TIFF picture$",
+         [](auto& p) { writeFile(p, "plain text, not a picture\n"); }},
+        {"not UTF-8 \xff\xfe\xe9.png", "",
+         [](auto& p) {
+             writeFile(p, encoded(colourful({64, 48}), "PNG"));
+         }},
+        {"fifo.png", "^Cannot show this picture: it is not a regular file$",
+         [](auto& p) { QCOMPARE(mkfifo(p.c_str(), 0600), 0); }},
+        {"folder.png", "^Cannot show this picture: it is not a regular file$",
+         [](auto& p) { QCOMPARE(mkdir(p.c_str(), 0700), 0); }},
+    };
+    return cases;
+}
+
+// The longest gap between the ticks of a 50 ms timer while it runs.
+class TickGaps {
+public:
+    TickGaps() {
+        clock_.start();
+        QObject::connect(&timer_, &QTimer::timeout,
+                         [this] { longest_ = std::max(longest_, clock_.restart()); });
+        timer_.start(50);
+    }
+    qint64 longest() const { return longest_; }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 longest_ = 0;
+};
+
+// Waits for the ticket's answer; an empty one when none comes.
+LoadedImage waitFor(ImageLoader& loader, LoadTicket ticket, int timeoutMs = 5000) {
+    LoadedImage answer;
+    bool answered = false;
+    const auto connection = QObject::connect(&loader, &ImageLoader::loaded,
+                                             [&](LoadTicket done, const LoadedImage& image) {
+                                                 if (done == ticket) {
+                                                     answer = image;
+                                                     answered = true;
+                                                 }
+                                             });
+    if (!QTest::qWaitFor([&] { return answered; }, timeoutMs))
+        qWarning() << "no answer in" << timeoutMs << "ms";
+    QObject::disconnect(connection);
+    return answer;
+}
+
+bool processExists(pid_t pid) {
+    return ::kill(pid, 0) == 0;
+}
+
+} // namespace
+
+class ImageLoaderTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void eachFileGetsItsPictureOrItsReasonInTime_data();
+    void eachFileGetsItsPictureOrItsReasonInTime();
+    void aCrashedDecoderIsReplacedAndTheNextPictureShows();
+    void aHungDecoderIsKilledAtTheDeadline();
+    void identicalRequestsAreDecodedOnce();
+    void aPrefetchIsTakenOverByTheRequest();
+    void aSupersededLoadNeverShows();
+    void theDecoderKeepsToItsMemoryBudget();
+
+private:
+    TempTree tree_;
+};
+
+void ImageLoaderTest::eachFileGetsItsPictureOrItsReasonInTime_data() {
+    QTest::addColumn<int>("index");
+    for (std::size_t i = 0; i < fileCases().size(); ++i)
+        QTest::newRow(fileCases()[i].name) << int(i);
+}
+
+void ImageLoaderTest::eachFileGetsItsPictureOrItsReasonInTime() {
+    QFETCH(int, index);
+    const FileCase& file = fileCases()[std::size_t(index)];
+    const std::string path = tree_.rootBytes() + "/" + file.name;
+    // Qt cannot remove a name that is not UTF-8 with the temporary folder: removed here.
+    const std::unique_ptr<const char, int (*)(const char*)> removal(path.c_str(), ::remove);
+    file.write(path);
+    ImagePane pane;
+    pane.resize(800, 600);
+    QSignalSpy shown(&pane, &ImagePane::loaded);
+    TickGaps ticks;
+    QElapsedTimer clock;
+    clock.start();
+    pane.showImageFile(path, ImageSizing::pixelSize);
+    const qint64 bound = ImageLoader::deadline.count() + 1000;
+    QVERIFY2(shown.wait(int(bound)), qPrintable(QString::number(clock.elapsed())));
+    const qint64 elapsed = clock.elapsed();
+    qInfo() << file.name << "answered in" << elapsed
+            << "ms:" << (pane.hasImage() ? "the picture" : pane.message()) << "; longest tick gap"
+            << ticks.longest() << "ms";
+    QVERIFY(elapsed <= bound);
+    QVERIFY2(ticks.longest() <= 150, qPrintable(QString::number(ticks.longest())));
+    const QRegularExpression expected(file.expected);
+    QVERIFY2(expected.match(pane.hasImage() ? QString() : pane.message()).hasMatch(),
+             qPrintable(pane.message()));
+    QCOMPARE(pane.hasImage(), pane.message().isEmpty());
+}
+
+void ImageLoaderTest::aCrashedDecoderIsReplacedAndTheNextPictureShows() {
+    tree_.writePng("crash a.png", Qt::red, {400, 300});
+    tree_.writePng("crash b.png", Qt::blue, {400, 300});
+    ImageLoader loader(nullptr, 1);
+    const std::string a = tree_.rootBytes() + "/crash a.png";
+    QVERIFY(waitFor(loader, loader.request(a, DecodeTarget::whole())).hasPicture());
+    const pid_t first = loader.decoderProcessIds().at(0);
+    // Killed while idle: the next picture shows, on a fresh decoder.
+    QCOMPARE(::kill(first, SIGSEGV), 0);
+    const std::string b = tree_.rootBytes() + "/crash b.png";
+    QVERIFY(waitFor(loader, loader.request(b, DecodeTarget::whole())).hasPicture());
+    QTRY_VERIFY(!processExists(first) || loader.decoderProcessIds().at(0) != first);
+    // Killed in the middle of a picture: that picture is tried once more, and shows.
+    const LoadTicket ticket = loader.request(a, DecodeTarget::fitting({100, 100}));
+    QCOMPARE(::kill(loader.decoderProcessIds().at(0), SIGSEGV), 0);
+    QVERIFY(waitFor(loader, ticket).hasPicture());
+}
+
+void ImageLoaderTest::aHungDecoderIsKilledAtTheDeadline() {
+    tree_.writePng("hang.png", Qt::red, {2000, 2000});
+    tree_.writePng("after hang.png", Qt::blue, {40, 30});
+    ImageLoader loader(nullptr, 1);
+    const std::string after = tree_.rootBytes() + "/after hang.png";
+    QVERIFY(waitFor(loader, loader.request(after, DecodeTarget::whole())).hasPicture());
+    QElapsedTimer clock;
+    clock.start();
+    const LoadTicket ticket =
+        loader.request(tree_.rootBytes() + "/hang.png", DecodeTarget::whole());
+    QCOMPARE(::kill(loader.decoderProcessIds().at(0), SIGSTOP), 0);
+    const LoadedImage answer = waitFor(loader, ticket);
+    QCOMPARE(answer.problem, QString("Too large to show"));
+    QVERIFY(clock.elapsed() >= ImageLoader::deadline.count());
+    QVERIFY(waitFor(loader, loader.request(after, DecodeTarget::fitting({20, 20}))).hasPicture());
+}
+
+void ImageLoaderTest::identicalRequestsAreDecodedOnce() {
+    tree_.writePng("twice.png", Qt::red, {1000, 800});
+    ImageLoader loader;
+    const std::string path = tree_.rootBytes() + "/twice.png";
+    const DecodeTarget target = DecodeTarget::fitting({300, 300});
+    std::map<LoadTicket, LoadedImage> answers;
+    connect(&loader, &ImageLoader::loaded,
+            [&](LoadTicket ticket, const LoadedImage& image) { answers[ticket] = image; });
+    const LoadTicket first = loader.request(path, target);
+    const LoadTicket second = loader.request(path, target);
+    QTRY_COMPARE(answers.size(), std::size_t(2));
+    QVERIFY(answers[first].hasPicture() && answers[second].hasPicture());
+    QCOMPARE(loader.decodesStarted(), 1);
+    // Later, the same file at the same size is kept; at another size it is decoded again.
+    QVERIFY(waitFor(loader, loader.request(path, target)).hasPicture());
+    QCOMPARE(loader.decodesStarted(), 1);
+    QCOMPARE(waitFor(loader, loader.request(path, DecodeTarget::whole())).pixels.size(),
+             QSize(1000, 800));
+    QCOMPARE(loader.decodesStarted(), 2);
+    // A changed file is decoded again.
+    QTest::qWait(20);
+    tree_.writePng("twice.png", Qt::blue, {500, 400});
+    QCOMPARE(waitFor(loader, loader.request(path, target)).fileSize, QSize(500, 400));
+    QCOMPARE(loader.decodesStarted(), 3);
+}
+
+void ImageLoaderTest::aPrefetchIsTakenOverByTheRequest() {
+    tree_.writePng("ahead.png", Qt::red, {1000, 800});
+    ImageLoader loader;
+    const std::string path = tree_.rootBytes() + "/ahead.png";
+    const DecodeTarget target = DecodeTarget::fitting({300, 300});
+    loader.prefetch(path, target);
+    QVERIFY(waitFor(loader, loader.request(path, target)).hasPicture());
+    QCOMPARE(loader.decodesStarted(), 1);
+}
+
+void ImageLoaderTest::aSupersededLoadNeverShows() {
+    tree_.writePng("slow.png", Qt::red, {3000, 3000});
+    tree_.writePng("fast.png", Qt::blue, {40, 30});
+    ImagePane pane;
+    pane.resize(300, 300);
+    QSignalSpy shown(&pane, &ImagePane::loaded);
+    pane.showImageFile(tree_.rootBytes() + "/slow.png", ImageSizing::pixelSize);
+    pane.showImageFile(tree_.rootBytes() + "/fast.png", ImageSizing::pixelSize);
+    QVERIFY(shown.wait(5000));
+    QCOMPARE(pane.imageSize(), QSizeF(40, 30));
+    QTest::qWait(500); // the first picture would have come by now
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(pane.imageSize(), QSizeF(40, 30));
+}
+
+// The decoder's address space may grow by the budget and no more; it writes no core files.
+void ImageLoaderTest::theDecoderKeepsToItsMemoryBudget() {
+    tree_.writePng("budget.png", Qt::red);
+    ImageLoader loader(nullptr, 1);
+    QVERIFY(
+        waitFor(loader, loader.request(tree_.rootBytes() + "/budget.png", DecodeTarget::whole()))
+            .hasPicture());
+    const QString proc = QString("/proc/%1/").arg(loader.decoderProcessIds().at(0));
+    QFile limits(proc + "limits"), status(proc + "status");
+    QVERIFY(limits.open(QIODevice::ReadOnly) && status.open(QIODevice::ReadOnly));
+    const QString limitText = limits.readAll(), statusText = status.readAll();
+    const auto addressSpace = QRegularExpression(R"(Max address space\s+(\d+))")
+                                  .match(limitText)
+                                  .captured(1)
+                                  .toLongLong();
+    const auto virtualKiB =
+        QRegularExpression(R"(VmSize:\s+(\d+) kB)").match(statusText).captured(1).toLongLong();
+    const qint64 headroom = addressSpace - virtualKiB * 1024;
+    qInfo() << "decoder address space" << virtualKiB / 1024 << "MiB, limit"
+            << addressSpace / (1024 * 1024) << "MiB";
+    QVERIFY2(headroom > decodingBudgetBytes - 64 * 1024 * 1024 && headroom <= decodingBudgetBytes,
+             qPrintable(QString::number(headroom)));
+    QVERIFY(QRegularExpression(R"(Max core file size\s+0\s)").match(limitText).hasMatch());
+}
+
+QTEST_MAIN(ImageLoaderTest)
+#include "image_loader_test.moc"
