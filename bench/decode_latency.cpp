@@ -1,0 +1,165 @@
+// twinpics-bench-decode: how long a pane waits for a picture, and what reviewing large
+// photos costs in memory. Makes 24- and 1-megapixel JPEGs in a temporary folder, then:
+//   - the loader's latency from request to answer, for an 800 × 600 pane;
+//   - two 800 × 600 panes showing pairs and painting them, cold and with the next pair
+//     prefetched while the user looks at this one;
+//   - the peak resident memory of this process and of the decoders after the review.
+// Prints one line a figure. Not a test: the figures depend on the machine.
+#include "image_loader.h"
+#include "image_pane.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace twinpics;
+
+namespace {
+
+constexpr QSize paneSize(800, 600);
+constexpr int copies = 8;
+
+// Something like a photo, so that the JPEG is of a photo's size and decoding effort.
+QImage photoLike(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, size.width(), size.height());
+    gradient.setColorAt(0, Qt::darkBlue);
+    gradient.setColorAt(1, Qt::yellow);
+    painter.fillRect(image.rect(), gradient);
+    QRandomGenerator random(42);
+    const int reach = std::max(8, size.width() / 15);
+    for (int i = 0; i < 3000; ++i) {
+        painter.setBrush(QColor::fromRgb(random.generate()));
+        painter.drawEllipse(random.bounded(size.width()), random.bounded(size.height()),
+                            random.bounded(reach), random.bounded(reach));
+    }
+    return image;
+}
+
+// copies of one JPEG under distinct names: each is a distinct file to the loader.
+std::vector<std::string> writeCopies(const QTemporaryDir& folder, const char* stem, QSize size) {
+    const QImage photo = photoLike(size);
+    std::vector<std::string> paths;
+    for (int i = 0; i < copies; ++i) {
+        const QString path = folder.filePath(QString("%1-%2.jpg").arg(stem).arg(i));
+        photo.save(path, "JPEG", 90);
+        paths.push_back(QFile::encodeName(path).toStdString());
+    }
+    return paths;
+}
+
+template <typename Done> void waitUntil(Done done) {
+    if (!QTest::qWaitFor(done, 5000))
+        std::fprintf(stderr, "no answer within 5 s\n");
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double elapsedMs(const QElapsedTimer& clock) {
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+void loaderLatency(ImageLoader& loader, const std::vector<std::string>& paths, const char* label) {
+    std::vector<double> times;
+    for (const std::string& path : paths) {
+        bool answered = false;
+        LoadTicket ticket = 0;
+        const auto connection = QObject::connect(
+            &loader, &ImageLoader::loaded,
+            [&](LoadTicket done, const LoadedImage&) { answered = answered || done == ticket; });
+        QElapsedTimer clock;
+        clock.start();
+        ticket = loader.request(path, DecodeTarget::fitting(paneSize));
+        waitUntil([&] { return answered; });
+        times.push_back(elapsedMs(clock));
+        QObject::disconnect(connection);
+    }
+    std::printf("%s: request to answer, median %.1f ms (min %.1f, max %.1f)\n", label,
+                median(times), *std::min_element(times.begin(), times.end()),
+                *std::max_element(times.begin(), times.end()));
+}
+
+// Shows pairs (copy i left, copy i+1 right) in two panes and paints them; with prefetch,
+// the next pair is asked for ahead while the user is taken to look for 300 ms.
+void reviewPairs(ImagePane& left, ImagePane& right, const std::vector<std::string>& paths,
+                 bool prefetch, const char* label) {
+    std::vector<double> times;
+    for (std::size_t i = 0; i + 1 < paths.size(); i += 2) {
+        QElapsedTimer clock;
+        clock.start();
+        left.showImageFile(paths[i], ImageSizing::pixelSize);
+        right.showImageFile(paths[i + 1], ImageSizing::pixelSize);
+        waitUntil([&] { return !left.isLoading() && !right.isLoading(); });
+        left.repaint();
+        right.repaint();
+        times.push_back(elapsedMs(clock));
+        if (prefetch && i + 3 < paths.size()) {
+            left.prefetch(paths[i + 2]);
+            right.prefetch(paths[i + 3]);
+        }
+        QTest::qWait(300);
+    }
+    std::printf("%s: show a pair and paint it, median %.1f ms (max %.1f)\n", label, median(times),
+                *std::max_element(times.begin(), times.end()));
+}
+
+long peakKiB(const QString& statusFile) {
+    QFile status(statusFile);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QTemporaryDir folder;
+    const auto large = writeCopies(folder, "24mp", {6000, 4000});
+    const auto small = writeCopies(folder, "1mp", {1155, 866});
+    const long setupPeak = peakKiB("/proc/self/status");
+
+    ImageLoader loader;
+    QTest::qWait(500); // the decoders start
+    loaderLatency(loader, small, "1 MP JPEG for 800x600");
+    loaderLatency(loader, large, "24 MP JPEG for 800x600");
+
+    ImageLoader reviewLoader;
+    QTest::qWait(500);
+    ImagePane left, right;
+    for (ImagePane* pane : {&left, &right}) {
+        pane->setLoader(reviewLoader);
+        pane->setFrameStyle(QFrame::NoFrame);
+        pane->resize(paneSize);
+        pane->show();
+    }
+    reviewPairs(left, right, small, false, "1 MP pairs, cold");
+    reviewPairs(left, right, large, false, "24 MP pairs, cold");
+    reviewPairs(left, right, large, true, "24 MP pairs, next pair prefetched");
+
+    std::printf("peak memory: this process %ld MiB (%ld MiB of it making the JPEGs)\n",
+                peakKiB("/proc/self/status") / 1024, setupPeak / 1024);
+    for (pid_t decoder : reviewLoader.decoderProcessIds())
+        std::printf("peak memory: decoder %d %ld MiB\n", int(decoder),
+                    peakKiB(QString("/proc/%1/status").arg(decoder)) / 1024);
+    return 0;
+}
