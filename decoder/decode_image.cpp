@@ -85,17 +85,35 @@ int scalingCopyBytesPerPixel(QImage::Format format) {
     }
 }
 
-// All that one decode allocates: the decoded pixels, a copy for scaling, the scaled
-// picture, a turned copy and the 32-bit copy handed back. JPEG is scaled and turned after
-// libjpeg's own scaling; the other formats are turned whole, then scaled.
+// Whether scaling starts with a quick nearest-pixel pass to twice the size shown.
+bool scalesInTwoSteps(QSize from, QSize shown) {
+    return from.width() > 2 * shown.width() && from.height() > 2 * shown.height();
+}
+
+// Qt's smooth scaling first copies pixels that are not in a format it scales (grey,
+// indexed, 16-bit not premultiplied) into one that it does, as large as the picture: a
+// quick nearest-pixel pass down to twice the size shown comes first, so that the copy is
+// small (and a 100-megapixel grey PNG fits the budget).
+QImage scaledForShowing(QImage image, QSize shown) {
+    if (scalesInTwoSteps(image.size(), shown))
+        image = image.scaled(shown * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// All that one decode allocates: the decoded pixels, a turned copy (the formats other than
+// JPEG are turned whole, before they are scaled), what scaling makes and the 32-bit copy
+// handed back.
 qint64 estimatedBytes(QSize decoded, QImage::Format format, QSize shown, bool turnedWhole) {
     const int depth = bytesPerPixel(format);
-    qint64 bytes = pixelCount(decoded) * depth + pixelCount(shown) * (2 * std::max(4, depth) + 4);
-    if (decoded != shown)
-        bytes += pixelCount(decoded) * scalingCopyBytesPerPixel(format);
-    if (turnedWhole)
-        bytes += pixelCount(decoded) * depth;
-    return bytes;
+    qint64 bytes = pixelCount(decoded) * depth * (turnedWhole ? 2 : 1);
+    if (decoded != shown) {
+        const bool twoSteps = scalesInTwoSteps(decoded, shown);
+        const QSize smoothFrom = twoSteps ? shown * 2 : decoded;
+        bytes += (twoSteps ? pixelCount(smoothFrom) * depth : 0) +
+                 pixelCount(smoothFrom) * scalingCopyBytesPerPixel(format) +
+                 pixelCount(shown) * std::max(4, depth);
+    }
+    return bytes + pixelCount(shown) * 4;
 }
 
 int defaultDotsPerMeter() {
@@ -150,7 +168,11 @@ DecodedImage decodeImage(QIODevice& file, const DecodeTarget& target) {
     if (pixelCount(decoded) > maxDecodedPixels || bytes > decodingBudgetBytes)
         return refused(DecodeOutcome::tooLarge, fileSize);
 
-    reader.setAllocationLimit(int((bytes + mebibyte - 1) / mebibyte));
+    // Qt's own check counts 4 bytes a pixel whatever the format (and one allocation, not
+    // the total): the estimate above is the real bound, this only keeps Qt from refusing
+    // what it allows.
+    const qint64 qtCount = std::max(bytes, pixelCount(decoded) * 4);
+    reader.setAllocationLimit(int((qtCount + mebibyte - 1) / mebibyte));
     if (jpeg && shown != fileSize)
         reader.setScaledSize(turned ? shown.transposed() : shown);
     errno = 0;
@@ -164,7 +186,7 @@ DecodedImage decodeImage(QIODevice& file, const DecodeTarget& target) {
     result.dpiX = recordedDpi(image.dotsPerMeterX(), defaultDotsPerMeter());
     result.dpiY = recordedDpi(image.dotsPerMeterY(), defaultDotsPerMeter());
     if (image.size() != shown)
-        image = image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        image = scaledForShowing(std::move(image), shown);
     result.pixels = image.convertToFormat(
         image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     result.outcome = result.pixels.isNull() ? DecodeOutcome::tooLarge : DecodeOutcome::picture;

@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -41,6 +42,9 @@ OwnedFd pixelsInMemory(const QImage& pixels) {
 }
 
 DecodedImage decodeFile(OwnedFd file, const Request& request) {
+    // From the start, whatever a decoder that crashed on this file before left the shared
+    // offset at.
+    ::lseek(file.get(), 0, SEEK_SET);
     QFile device;
     if (!device.open(file.release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return {};

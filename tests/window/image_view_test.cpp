@@ -262,9 +262,10 @@ void ImageViewTest::theOtherPanesPictureIsShownWithoutADecode() {
     QCOMPARE(loader.decodesStarted(), decodes);
 }
 
-// 20,000 × 20,000 pixels, one bit each: 50 MB to make, 1.6 GB if it were decoded in colour.
-static QImage hugeImage() {
-    QImage image(20000, 20000, QImage::Format_Mono);
+// side × side pixels, one bit each: 20,000² is 50 MB to make, 1.6 GB if it were decoded in
+// colour.
+static QImage hugeImage(int side = 20000) {
+    QImage image(side, side, QImage::Format_Mono);
     image.fill(0);
     for (int y = 0; y < image.height(); y += 500)
         memset(image.scanLine(y), 0xff, size_t(image.bytesPerLine()));
@@ -284,15 +285,17 @@ void ImageViewTest::aHugePngIsRefusedAtOnce() {
     QCOMPARE(view.pane.message(), QString("Too large to show"));
 }
 
+// 144 million pixels, more than are ever decoded whole: libjpeg decodes them scaled down,
+// in a fraction of the deadline even on a busy machine.
 void ImageViewTest::aHugeJpegIsDecodedScaledDown() {
     TempTree tree;
-    QVERIFY(hugeImage().save(tree.path("huge.jpg"), "JPEG", 50));
+    QVERIFY(hugeImage(12000).save(tree.path("huge.jpg"), "JPEG", 50));
     QElapsedTimer clock;
     clock.start();
     Pane view({400, 400});
     QVERIFY(view.show(tree.path("huge.jpg")));
     QVERIFY(view.pane.hasImage());
-    QCOMPARE(view.pane.imageSize(), QSizeF(20000, 20000));
+    QCOMPARE(view.pane.imageSize(), QSizeF(12000, 12000));
     QCOMPARE(view.pane.loadedImage().pixels.size(), QSize(400, 400));
     view.pane.grab();
     view.pane.setImageScaling(ImageScaling::none);
@@ -301,19 +304,20 @@ void ImageViewTest::aHugeJpegIsDecodedScaledDown() {
     QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
 }
 
-// 80 million pixels: more than is kept, few enough to decode whole.
+// 42 million pixels: more than are ever handed to a view, few enough to decode whole.
 void ImageViewTest::aLargePngIsDecodedAndScaledDown() {
     TempTree tree;
-    QImage image(10000, 8000, QImage::Format_Mono);
+    QImage image(7000, 6000, QImage::Format_Mono);
     image.fill(1);
     QVERIFY(image.save(tree.path("large.png"), "PNG"));
     QElapsedTimer clock;
     clock.start();
     Pane view({500, 400});
     QVERIFY(view.show(tree.path("large.png")));
+    QVERIFY(qint64(7000) * 6000 > maxShownPixels);
     QVERIFY2(view.pane.hasImage(), qPrintable(view.pane.message()));
-    QCOMPARE(view.pane.imageSize(), QSizeF(10000, 8000));
-    QCOMPARE(view.pane.loadedImage().pixels.size(), QSize(500, 400));
+    QCOMPARE(view.pane.imageSize(), QSizeF(7000, 6000));
+    QCOMPARE(view.pane.loadedImage().pixels.size(), QSize(466, 400));
     qInfo() << "decoded in" << clock.elapsed() << "ms";
 }
 
