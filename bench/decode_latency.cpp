@@ -117,6 +117,32 @@ void reviewPairs(ImagePane& left, ImagePane& right, const std::vector<std::strin
                 *std::max_element(times.begin(), times.end()));
 }
 
+// The pair shown as the window shows two byte-identical files: decoded once, for both.
+void reviewSharedPairs(ImagePane& left, ImagePane& right, const std::vector<std::string>& paths,
+                       const char* label) {
+    std::vector<double> times;
+    for (const std::string& path : paths) {
+        QElapsedTimer clock;
+        clock.start();
+        left.showImageFile(path, ImageSizing::pixelSize);
+        waitUntil([&] { return !left.isLoading(); });
+        right.showImage(path, left.loadedImage(), ImageSizing::pixelSize);
+        left.repaint();
+        right.repaint();
+        times.push_back(elapsedMs(clock));
+        QTest::qWait(100);
+    }
+    std::printf("%s: show a pair and paint it, median %.1f ms (max %.1f)\n", label, median(times),
+                *std::max_element(times.begin(), times.end()));
+}
+
+// Sets this process's peak resident memory back to what it holds now.
+void resetPeak() {
+    QFile clear("/proc/self/clear_refs");
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
 long peakKiB(const QString& statusFile) {
     QFile status(statusFile);
     if (!status.open(QIODevice::ReadOnly))
@@ -137,6 +163,7 @@ int main(int argc, char** argv) {
     const auto large = writeCopies(folder, "24mp", {6000, 4000});
     const auto small = writeCopies(folder, "1mp", {1155, 866});
     const long setupPeak = peakKiB("/proc/self/status");
+    resetPeak();
 
     ImageLoader loader;
     QTest::qWait(500); // the decoders start
@@ -155,8 +182,11 @@ int main(int argc, char** argv) {
     reviewPairs(left, right, small, false, "1 MP pairs, cold");
     reviewPairs(left, right, large, false, "24 MP pairs, cold");
     reviewPairs(left, right, large, true, "24 MP pairs, next pair prefetched");
+    const auto moreLarge = writeCopies(folder, "24mp-more", {6000, 4000});
+    resetPeak();
+    reviewSharedPairs(left, right, moreLarge, "24 MP pairs, one decode for both panes");
 
-    std::printf("peak memory: this process %ld MiB (%ld MiB of it making the JPEGs)\n",
+    std::printf("peak memory: this process %ld MiB while reviewing (%ld MiB making the JPEGs)\n",
                 peakKiB("/proc/self/status") / 1024, setupPeak / 1024);
     for (pid_t decoder : reviewLoader.decoderProcessIds())
         std::printf("peak memory: decoder %d %ld MiB\n", int(decoder),

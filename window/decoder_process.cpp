@@ -97,6 +97,7 @@ DecoderProcess::DecoderProcess(const std::string& program, std::chrono::millisec
                                QObject* parent)
     : QObject(parent) {
     deadline_.setSingleShot(true);
+    deadline_.setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5% early
     deadline_.setInterval(deadline);
     connect(&deadline_, &QTimer::timeout, this, [this] {
         overran_ = true;

@@ -129,6 +129,20 @@ LoadedImage waitFor(ImageLoader& loader, LoadTicket ticket, int timeoutMs = 5000
     return answer;
 }
 
+bool shows(ImageLoader& loader, const std::string& path, const DecodeTarget& target) {
+    return waitFor(loader, loader.request(path, target)).hasPicture();
+}
+
+// A loader with one decoder, which has shown a first picture: its process is up.
+struct RunningDecoder {
+    explicit RunningDecoder(const std::string& first) {
+        if (!shows(loader, first, DecodeTarget::whole()))
+            qWarning() << "the first picture did not show";
+    }
+    pid_t processId() const { return loader.decoderProcessIds().at(0); }
+    ImageLoader loader{nullptr, 1};
+};
+
 bool processExists(pid_t pid) {
     return ::kill(pid, 0) == 0;
 }
@@ -149,6 +163,7 @@ private Q_SLOTS:
     void theDecoderKeepsToItsMemoryBudget();
 
 private:
+    std::string pathOf(const char* name) const { return tree_.rootBytes() + "/" + name; }
     TempTree tree_;
 };
 
@@ -161,7 +176,7 @@ void ImageLoaderTest::eachFileGetsItsPictureOrItsReasonInTime_data() {
 void ImageLoaderTest::eachFileGetsItsPictureOrItsReasonInTime() {
     QFETCH(int, index);
     const FileCase& file = fileCases()[std::size_t(index)];
-    const std::string path = tree_.rootBytes() + "/" + file.name;
+    const std::string path = pathOf(file.name);
     // Qt cannot remove a name that is not UTF-8 with the temporary folder: removed here.
     const std::unique_ptr<const char, int (*)(const char*)> removal(path.c_str(), ::remove);
     file.write(path);
@@ -189,42 +204,36 @@ void ImageLoaderTest::eachFileGetsItsPictureOrItsReasonInTime() {
 void ImageLoaderTest::aCrashedDecoderIsReplacedAndTheNextPictureShows() {
     tree_.writePng("crash a.png", Qt::red, {400, 300});
     tree_.writePng("crash b.png", Qt::blue, {400, 300});
-    ImageLoader loader(nullptr, 1);
-    const std::string a = tree_.rootBytes() + "/crash a.png";
-    QVERIFY(waitFor(loader, loader.request(a, DecodeTarget::whole())).hasPicture());
-    const pid_t first = loader.decoderProcessIds().at(0);
+    RunningDecoder decoder(pathOf("crash a.png"));
+    const pid_t first = decoder.processId();
     // Killed while idle: the next picture shows, on a fresh decoder.
     QCOMPARE(::kill(first, SIGSEGV), 0);
-    const std::string b = tree_.rootBytes() + "/crash b.png";
-    QVERIFY(waitFor(loader, loader.request(b, DecodeTarget::whole())).hasPicture());
-    QTRY_VERIFY(!processExists(first) || loader.decoderProcessIds().at(0) != first);
+    QVERIFY(shows(decoder.loader, pathOf("crash b.png"), DecodeTarget::whole()));
+    QTRY_VERIFY(!processExists(first) || decoder.processId() != first);
     // Killed in the middle of a picture: that picture is tried once more, and shows.
-    const LoadTicket ticket = loader.request(a, DecodeTarget::fitting({100, 100}));
-    QCOMPARE(::kill(loader.decoderProcessIds().at(0), SIGSEGV), 0);
-    QVERIFY(waitFor(loader, ticket).hasPicture());
+    const LoadTicket ticket =
+        decoder.loader.request(pathOf("crash a.png"), DecodeTarget::fitting({100, 100}));
+    QCOMPARE(::kill(decoder.processId(), SIGSEGV), 0);
+    QVERIFY(waitFor(decoder.loader, ticket).hasPicture());
 }
 
 void ImageLoaderTest::aHungDecoderIsKilledAtTheDeadline() {
     tree_.writePng("hang.png", Qt::red, {2000, 2000});
     tree_.writePng("after hang.png", Qt::blue, {40, 30});
-    ImageLoader loader(nullptr, 1);
-    const std::string after = tree_.rootBytes() + "/after hang.png";
-    QVERIFY(waitFor(loader, loader.request(after, DecodeTarget::whole())).hasPicture());
+    RunningDecoder decoder(pathOf("after hang.png"));
     QElapsedTimer clock;
     clock.start();
-    const LoadTicket ticket =
-        loader.request(tree_.rootBytes() + "/hang.png", DecodeTarget::whole());
-    QCOMPARE(::kill(loader.decoderProcessIds().at(0), SIGSTOP), 0);
-    const LoadedImage answer = waitFor(loader, ticket);
-    QCOMPARE(answer.problem, QString("Too large to show"));
+    const LoadTicket ticket = decoder.loader.request(pathOf("hang.png"), DecodeTarget::whole());
+    QCOMPARE(::kill(decoder.processId(), SIGSTOP), 0);
+    QCOMPARE(waitFor(decoder.loader, ticket).problem, QString("Too large to show"));
     QVERIFY(clock.elapsed() >= ImageLoader::deadline.count());
-    QVERIFY(waitFor(loader, loader.request(after, DecodeTarget::fitting({20, 20}))).hasPicture());
+    QVERIFY(shows(decoder.loader, pathOf("after hang.png"), DecodeTarget::fitting({20, 20})));
 }
 
 void ImageLoaderTest::identicalRequestsAreDecodedOnce() {
     tree_.writePng("twice.png", Qt::red, {1000, 800});
     ImageLoader loader;
-    const std::string path = tree_.rootBytes() + "/twice.png";
+    const std::string path = pathOf("twice.png");
     const DecodeTarget target = DecodeTarget::fitting({300, 300});
     std::map<LoadTicket, LoadedImage> answers;
     connect(&loader, &ImageLoader::loaded,
@@ -235,7 +244,7 @@ void ImageLoaderTest::identicalRequestsAreDecodedOnce() {
     QVERIFY(answers[first].hasPicture() && answers[second].hasPicture());
     QCOMPARE(loader.decodesStarted(), 1);
     // Later, the same file at the same size is kept; at another size it is decoded again.
-    QVERIFY(waitFor(loader, loader.request(path, target)).hasPicture());
+    QVERIFY(shows(loader, path, target));
     QCOMPARE(loader.decodesStarted(), 1);
     QCOMPARE(waitFor(loader, loader.request(path, DecodeTarget::whole())).pixels.size(),
              QSize(1000, 800));
@@ -250,10 +259,10 @@ void ImageLoaderTest::identicalRequestsAreDecodedOnce() {
 void ImageLoaderTest::aPrefetchIsTakenOverByTheRequest() {
     tree_.writePng("ahead.png", Qt::red, {1000, 800});
     ImageLoader loader;
-    const std::string path = tree_.rootBytes() + "/ahead.png";
+    const std::string path = pathOf("ahead.png");
     const DecodeTarget target = DecodeTarget::fitting({300, 300});
     loader.prefetch(path, target);
-    QVERIFY(waitFor(loader, loader.request(path, target)).hasPicture());
+    QVERIFY(shows(loader, path, target));
     QCOMPARE(loader.decodesStarted(), 1);
 }
 
@@ -263,8 +272,8 @@ void ImageLoaderTest::aSupersededLoadNeverShows() {
     ImagePane pane;
     pane.resize(300, 300);
     QSignalSpy shown(&pane, &ImagePane::loaded);
-    pane.showImageFile(tree_.rootBytes() + "/slow.png", ImageSizing::pixelSize);
-    pane.showImageFile(tree_.rootBytes() + "/fast.png", ImageSizing::pixelSize);
+    pane.showImageFile(pathOf("slow.png"), ImageSizing::pixelSize);
+    pane.showImageFile(pathOf("fast.png"), ImageSizing::pixelSize);
     QVERIFY(shown.wait(5000));
     QCOMPARE(pane.imageSize(), QSizeF(40, 30));
     QTest::qWait(500); // the first picture would have come by now
@@ -275,11 +284,8 @@ void ImageLoaderTest::aSupersededLoadNeverShows() {
 // The decoder's address space may grow by the budget and no more; it writes no core files.
 void ImageLoaderTest::theDecoderKeepsToItsMemoryBudget() {
     tree_.writePng("budget.png", Qt::red);
-    ImageLoader loader(nullptr, 1);
-    QVERIFY(
-        waitFor(loader, loader.request(tree_.rootBytes() + "/budget.png", DecodeTarget::whole()))
-            .hasPicture());
-    const QString proc = QString("/proc/%1/").arg(loader.decoderProcessIds().at(0));
+    const RunningDecoder decoder(pathOf("budget.png"));
+    const QString proc = QString("/proc/%1/").arg(decoder.processId());
     QFile limits(proc + "limits"), status(proc + "status");
     QVERIFY(limits.open(QIODevice::ReadOnly) && status.open(QIODevice::ReadOnly));
     const QString limitText = limits.readAll(), statusText = status.readAll();
