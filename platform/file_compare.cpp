@@ -51,6 +51,15 @@ char* blockPair() {
     return buffers->data();
 }
 
+// Where both files have a hole at offset, both read zeros up to where either has data
+// again: a sparse disk image or a preallocated file compares in no time.
+std::int64_t pastCommonHole(const RegularFile& first, const RegularFile& second,
+                            std::int64_t offset) {
+    if (!first.isSparse() || !second.isSparse())
+        return offset;
+    return std::min(first.nextData(offset), second.nextData(offset));
+}
+
 } // namespace
 
 StreamComparison compareStreams(const RegularFile& first, const RegularFile& second,
@@ -65,6 +74,8 @@ StreamComparison compareStreams(const RegularFile& first, const RegularFile& sec
          offset += static_cast<std::int64_t>(size), size = blockSize) {
         if (stop.stop_requested())
             return {Sameness::stopped, std::nullopt, std::nullopt};
+        if (!digestFirst && !digestSecond && size == blockSize)
+            offset = pastCommonHole(first, second, offset);
         const bool readA = a.wanted(differed);
         const bool readB = b.wanted(differed);
         if ((readA && !a.read(firstBlock, size, offset)) ||

@@ -22,6 +22,7 @@ RegularFile::RegularFile(const std::string& path, ReadTally& tally) : tally_(tal
         return;
     }
     identity_ = identityOf(status);
+    sparse_ = status.st_blocks * 512 < status.st_size;
     ++tally_.files;
 }
 
@@ -45,6 +46,13 @@ ssize_t RegularFile::readAt(char* buffer, std::size_t size, std::int64_t offset)
     }
     tally_.bytes += filled;
     return static_cast<ssize_t>(filled);
+}
+
+std::int64_t RegularFile::nextData(std::int64_t offset) const {
+    const off_t data = ::lseek(descriptor_, static_cast<off_t>(offset), SEEK_DATA);
+    if (data < 0)
+        return errno == ENXIO ? size() : offset;
+    return data;
 }
 
 } // namespace twinpics

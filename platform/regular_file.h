@@ -33,9 +33,16 @@ public:
     // Fills buffer from offset as far as the file goes; the count, or -1 on a read error.
     ssize_t readAt(char* buffer, std::size_t size, std::int64_t offset) const;
 
+    // Whether the file has holes: fewer blocks on the disk than its size needs.
+    bool isSparse() const { return sparse_; }
+    // Where data starts again at or after offset: offset itself unless it lies in a hole,
+    // the size when only a hole follows. Holes read as zeros.
+    std::int64_t nextData(std::int64_t offset) const;
+
 private:
     int descriptor_ = -1;
     FileIdentity identity_;
+    bool sparse_ = false;
     ReadTally& tally_;
 };
 
