@@ -120,6 +120,13 @@ void MainWindow::bringToFront() {
     activateWindow();
 }
 
+bool MainWindow::selectImageType(int tag) {
+    const int item = ui_->imageType->findData(tag);
+    if (item >= 0)
+        ui_->imageType->setCurrentIndex(item);
+    return item >= 0;
+}
+
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (!droppedFolders(event->mimeData()).isEmpty())
         event->acceptProposedAction();

@@ -39,6 +39,9 @@ public:
     void openPath(std::string path);
     // Brings the window to the front, for a second launch without paths.
     void bringToFront();
+    // Selects the image type item whose tag is tag (0 JPEG, 1 GIF, 2 PNG, 3 TIFF), as the
+    // command line asks; false when no item has it.
+    bool selectImageType(int tag);
 
     Ui::ReviewWindow& ui() { return *ui_; }
     const Controller& controller() const { return *controller_; }

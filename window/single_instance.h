@@ -1,52 +1,88 @@
 #pragma once
 
+#include "hand_off_message.h"
+#include "local_socket.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
+#include <sys/types.h>
+
 class QLocalSocket;
+class QSocketNotifier;
 
 namespace twinpics {
 
-// One running Twinpics per user: the first launch listens on a local socket in the user's
-// runtime folder (XDG_RUNTIME_DIR), private to the user; a later launch hands its paths to it
-// and ends. A message is "TWINPICS 1\n", the number of paths and each path as its length and
-// its bytes (32-bit big-endian numbers); the running one answers "OK\n". A connection that
-// sends anything else, more than the limits, or takes longer than the timeout is dropped.
+// One running Twinpics per user and display: the first launch listens on a socket in a
+// private folder of the user's runtime folder, named after the display; a later launch on the
+// same display hands its paths (see hand_off_message.h) to it, which answers "OK\n", and ends.
+// A launch on another display never reaches that window, so it cannot delete files of another
+// session. A connection that sends anything else, more than the limit, or takes longer than
+// the timeout is dropped; at most maxConnections are served at once, the rest wait in line.
 class SingleInstance : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int maxPaths = 1000;
-    static constexpr int maxPathBytes = 4096;
-    static constexpr int maxMessageBytes = 1 << 20;
+    static constexpr int maxConnections = 8;
+    // A connection's time to deliver its message, from when it is taken.
     static constexpr int timeoutMilliseconds = 3000;
+    // A later launch's time to send its message, and then to hear the answer.
+    static constexpr int handOffMilliseconds = 5000;
+
+    enum class Role {
+        first,     // no other runs here: this one has the window (and listens, if it can)
+        handedOff, // a running one took the paths: no window
+        refused,   // a running one is there but did not take them: no window, a failure
+    };
 
     explicit SingleInstance(QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // The socket's path: the runtime folder's, or empty when there is no private one.
-    static QString socketPath();
-    static QByteArray encode(const QList<QByteArray>& paths);
+    // The display a window of this process is on, as a file name: the platform's own
+    // (WAYLAND_DISPLAY, DISPLAY, screen numbers left out) or else the platform's name.
+    static QByteArray displayKey(const QString& platform, const QByteArray& waylandDisplay,
+                                 const QByteArray& x11Display);
+    // <runtime folder>/twinpics, or empty when there is no runtime folder.
+    static QByteArray folder();
+    // The socket for this process's user and display; empty without a runtime folder.
+    static QByteArray socketPath();
 
-    // Hands paths to a running instance; true when one took them.
-    bool handOff(const QList<QByteArray>& paths);
-    // Becomes the running instance; false when the socket cannot be made.
-    bool listen();
-    bool isListening() const;
+    // Hands handOff to the instance running on this display or, when there is none, becomes
+    // it. A socket that refuses connections was left by an instance that ended and is
+    // replaced; a running instance's socket is never touched.
+    Role start(const HandOff& handOff);
+    bool isListening() const { return bool(listener_); }
+    // For the user: why start() was refused, or a note on how it went; empty when all is well.
+    const QString& message() const { return message_; }
 
 Q_SIGNALS:
-    // A second launch's paths, in order; empty when it had none.
-    void pathsReceived(const QList<QByteArray>& paths);
+    // A later launch's paths, in order, and its image type tag (HandOff::noType for none).
+    void handOffReceived(const QList<QByteArray>& paths, int typeTag);
 
 private:
+    Role handOffTo(local::UniqueFd peer, const HandOff& handOff);
+    Role becomeFirst();
+    // The window without the socket: why, for the user.
+    Role alone(const QString& why);
+    Role refuse(const QString& message);
     void accept();
-    void read(QLocalSocket* socket);
+    void serve(int fd);
+    void read(QLocalSocket& socket, QByteArray& received);
+    void connectionEnded();
+    void pauseAccepting();
+    void resumeAccepting();
 
-    QString path_;
-    QLocalServer* server_ = nullptr;
+    QByteArray socketPath_;
+    QByteArray lockPath_;
+    local::UniqueFd listener_;
+    // The socket file this instance made, so that it removes no other's when it ends.
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    QSocketNotifier* notifier_ = nullptr;
+    int connections_ = 0;
+    QString message_;
 };
 
 } // namespace twinpics
