@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QImage>
 
+#include <malloc.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -52,6 +53,10 @@ int main(int argc, char** argv) {
     // Hostile files make the readers warn at length; the window shows its own reasons.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     std::set_new_handler([] { _exit(twinpics::decoder::outOfMemoryStatus); });
+    // Qt scales and converts large images on pool threads; one malloc arena for all of
+    // them, rather than 64 MiB of address space reserved for each, which would stay
+    // counted against the limit after the picture is done.
+    mallopt(M_ARENA_MAX, 1);
     loadImagePlugins();
     twinpics::limitDecoderProcess(twinpics::decodingBudgetBytes);
     return twinpics::serveRequests(twinpics::decoder::decoderSocket);

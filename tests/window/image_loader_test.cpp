@@ -281,26 +281,35 @@ void ImageLoaderTest::aSupersededLoadNeverShows() {
     QCOMPARE(pane.imageSize(), QSizeF(40, 30));
 }
 
-// The decoder's address space may grow by the budget and no more; it writes no core files.
+// The first figure of a line of a /proc file, e.g. "VmSize:" of status.
+qint64 procFigure(pid_t pid, const char* file, const char* label) {
+    QFile proc(QString("/proc/%1/%2").arg(pid).arg(file));
+    if (!proc.open(QIODevice::ReadOnly))
+        return -1;
+    const QString pattern = QRegularExpression::escape(label) + R"(\s+(\d+))";
+    return QRegularExpression(pattern).match(proc.readAll()).captured(1).toLongLong();
+}
+
+// The decoder's address space may grow by the budget and no more, and a large picture
+// leaves none of the budget taken when it is done (Qt's pool threads would each keep a
+// malloc arena of 64 MiB); it writes no core files.
 void ImageLoaderTest::theDecoderKeepsToItsMemoryBudget() {
     tree_.writePng("budget.png", Qt::red);
-    const RunningDecoder decoder(pathOf("budget.png"));
-    const QString proc = QString("/proc/%1/").arg(decoder.processId());
-    QFile limits(proc + "limits"), status(proc + "status");
-    QVERIFY(limits.open(QIODevice::ReadOnly) && status.open(QIODevice::ReadOnly));
-    const QString limitText = limits.readAll(), statusText = status.readAll();
-    const auto addressSpace = QRegularExpression(R"(Max address space\s+(\d+))")
-                                  .match(limitText)
-                                  .captured(1)
-                                  .toLongLong();
-    const auto virtualKiB =
-        QRegularExpression(R"(VmSize:\s+(\d+) kB)").match(statusText).captured(1).toLongLong();
-    const qint64 headroom = addressSpace - virtualKiB * 1024;
-    qInfo() << "decoder address space" << virtualKiB / 1024 << "MiB, limit"
-            << addressSpace / (1024 * 1024) << "MiB";
-    QVERIFY2(headroom > decodingBudgetBytes - 64 * 1024 * 1024 && headroom <= decodingBudgetBytes,
-             qPrintable(QString::number(headroom)));
-    QVERIFY(QRegularExpression(R"(Max core file size\s+0\s)").match(limitText).hasMatch());
+    tree_.writePng("large budget.png", Qt::green, {6000, 4000});
+    RunningDecoder decoder(pathOf("budget.png"));
+    const pid_t pid = decoder.processId();
+    const qint64 limit = procFigure(pid, "limits", "Max address space");
+    const qint64 before = procFigure(pid, "status", "VmSize:") * 1024;
+    qInfo() << "decoder address space" << before / (1024 * 1024) << "MiB, limit"
+            << limit / (1024 * 1024) << "MiB";
+    QVERIFY2(limit - before > decodingBudgetBytes - 64 * 1024 * 1024 &&
+                 limit - before <= decodingBudgetBytes,
+             qPrintable(QString::number(limit - before)));
+    QCOMPARE(procFigure(pid, "limits", "Max core file size"), 0);
+
+    QVERIFY(shows(decoder.loader, pathOf("large budget.png"), DecodeTarget::fitting({600, 400})));
+    const qint64 after = procFigure(pid, "status", "VmSize:") * 1024;
+    QVERIFY2(after - before < 48 * 1024 * 1024, qPrintable(QString::number(after - before)));
 }
 
 QTEST_MAIN(ImageLoaderTest)
