@@ -10,7 +10,9 @@ namespace twinpics {
 namespace {
 
 constexpr std::size_t keptPictures = 8;
-constexpr qint64 keptBytes = qint64(128) * 1024 * 1024;
+// A view's picture at a pane's size takes a megabyte or two; one at full size (24 MP,
+// 92 MiB) is not kept, so that the window stays small.
+constexpr qint64 keptBytes = qint64(64) * 1024 * 1024;
 constexpr std::size_t queuedPrefetches = 4;
 // Decoders that end before they are ready, in a row, before the loader gives up on them.
 constexpr int startAttempts = 3;

@@ -26,6 +26,7 @@ ImagePane::ImagePane(QWidget* parent) : QFrame(parent) {
     sharpening_.setSingleShot(true);
     sharpening_.setInterval(150ms);
     connect(&sharpening_, &QTimer::timeout, this, &ImagePane::askForMorePixels);
+    loader(); // the decoders start with the window, not with its first picture
 }
 
 ImageLoader& ImagePane::loader() {

@@ -157,6 +157,7 @@ private Q_SLOTS:
     void eachFileGetsItsPictureOrItsReasonInTime();
     void aCrashedDecoderIsReplacedAndTheNextPictureShows();
     void aHungDecoderIsKilledAtTheDeadline();
+    void aMissingDecoderGivesItsReason();
     void identicalRequestsAreDecodedOnce();
     void aPrefetchIsTakenOverByTheRequest();
     void aSupersededLoadNeverShows();
@@ -228,6 +229,17 @@ void ImageLoaderTest::aHungDecoderIsKilledAtTheDeadline() {
     QCOMPARE(waitFor(decoder.loader, ticket).problem, QString("Too large to show"));
     QVERIFY(clock.elapsed() >= ImageLoader::deadline.count());
     QVERIFY(shows(decoder.loader, pathOf("after hang.png"), DecodeTarget::fitting({20, 20})));
+}
+
+// An installation without its decoder: every picture says so, none waits for ever.
+void ImageLoaderTest::aMissingDecoderGivesItsReason() {
+    tree_.writePng("no decoder.png", Qt::red);
+    ImageLoader loader(nullptr, 1, tree_.rootBytes() + "/no such decoder");
+    const QString reason("Cannot show this picture: the picture decoder cannot be started");
+    const LoadTicket early = loader.request(pathOf("no decoder.png"), DecodeTarget::whole());
+    QCOMPARE(waitFor(loader, early).problem, reason);
+    const LoadTicket late = loader.request(pathOf("no decoder.png"), DecodeTarget::whole());
+    QCOMPARE(waitFor(loader, late).problem, reason);
 }
 
 void ImageLoaderTest::identicalRequestsAreDecodedOnce() {
