@@ -113,17 +113,27 @@ DecoderProcess::~DecoderProcess() {
     }
 }
 
-// The decoder gets its end of the socket as descriptor 3, /dev/null as input, this
-// process's output and error, and nothing else.
 void DecoderProcess::start(const std::string& program) {
-    int ends[2];
-    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends) != 0) {
+    if (!spawn(program)) {
+        pid_ = -1;
         state_ = State::stopped;
         QTimer::singleShot(0, this, &DecoderProcess::stopped);
         return;
     }
+    socketNotifier_ = new QSocketNotifier(socket_.get(), QSocketNotifier::Read, this);
+    connect(socketNotifier_, &QSocketNotifier::activated, this, &DecoderProcess::readReplies);
+    exitNotifier_ = new QSocketNotifier(pidfd_.get(), QSocketNotifier::Read, this);
+    connect(exitNotifier_, &QSocketNotifier::activated, this, &DecoderProcess::reap);
+}
+
+// The decoder gets its end of the socket as descriptor 3, /dev/null as input, this
+// process's output and error, and nothing else.
+bool DecoderProcess::spawn(const std::string& program) {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends) != 0)
+        return false;
     socket_.reset(ends[0]);
-    OwnedFd childEnd(ends[1]);
+    const OwnedFd childEnd(ends[1]);
     fcntl(childEnd.get(), F_SETFL, 0); // the decoder blocks on its requests
 
     posix_spawn_file_actions_t actions;
@@ -134,20 +144,15 @@ void DecoderProcess::start(const std::string& program) {
     char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
     const int failed = posix_spawn(&pid_, program.c_str(), &actions, nullptr, arguments, environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (failed == 0)
-        pidfd_.reset(int(::syscall(SYS_pidfd_open, pid_, 0)));
-    if (failed != 0 || !pidfd_.isValid()) {
-        if (failed == 0)
-            ::waitpid(pid_, nullptr, 0); // cannot happen on a kernel with pidfd_open
-        pid_ = -1;
-        state_ = State::stopped;
-        QTimer::singleShot(0, this, &DecoderProcess::stopped);
-        return;
+    if (failed != 0)
+        return false;
+    pidfd_.reset(int(::syscall(SYS_pidfd_open, pid_, 0)));
+    if (!pidfd_.isValid()) { // a kernel before 5.3
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        return false;
     }
-    socketNotifier_ = new QSocketNotifier(socket_.get(), QSocketNotifier::Read, this);
-    connect(socketNotifier_, &QSocketNotifier::activated, this, &DecoderProcess::readReplies);
-    exitNotifier_ = new QSocketNotifier(pidfd_.get(), QSocketNotifier::Read, this);
-    connect(exitNotifier_, &QSocketNotifier::activated, this, &DecoderProcess::reap);
+    return true;
 }
 
 void DecoderProcess::decode(int file, const DecodeTarget& target) {

@@ -49,6 +49,7 @@ private:
     enum class State { starting, idle, busy, stopped };
 
     void start(const std::string& program);
+    bool spawn(const std::string& program);
     void readReplies();
     void takeReply(const decoder::Reply& reply, OwnedFd pixels);
     void reap();
