@@ -52,14 +52,6 @@ void reportFailure(const QString& text) {
 
 } // namespace
 
-QList<QByteArray> pathArguments(int argc, char** argv) {
-    QList<QByteArray> paths;
-    for (int n = 1; n < argc; ++n)
-        if (argv[n] != nullptr && argv[n][0] != '\0')
-            paths.append(QByteArray(argv[n]));
-    return paths;
-}
-
 Application::Application(QList<QByteArray> paths, std::int32_t typeTag)
     : paths_(std::move(paths)), typeTag_(typeTag), instance_(std::make_unique<SingleInstance>()),
       role_(instance_->start({typeTag_, absolute(paths_)})) {

@@ -42,7 +42,4 @@ private:
     std::unique_ptr<MainWindow> window_;
 };
 
-// The path arguments of argv after QApplication has removed its own options from it.
-QList<QByteArray> pathArguments(int argc, char** argv);
-
 } // namespace twinpics

@@ -1,7 +1,8 @@
 // The application shell: the launch's paths reach the window in order once
-// it is up; closing another window does not end the application; closing the review window
-// does, at once, deleting nothing.
+// it is up, scanned for the launch's image type; closing another window does not end the
+// application; closing the review window does, at once, deleting nothing.
 #include "application.h"
+#include "command_line.h"
 #include "main_window.h"
 #include "ui_review_window.h"
 #include "window_test_support.h"
@@ -26,6 +27,7 @@ private Q_SLOTS:
     void initTestCase();
     void argumentsAreThePathsAfterQtsOptions();
     void closingTheWindowEndsTheApplication();
+    void theLaunchTypeIsThatOfTheLaunchPaths();
 
 private:
     QTemporaryDir runtime_;
@@ -40,7 +42,8 @@ void ShellTest::initTestCase() {
 void ShellTest::argumentsAreThePathsAfterQtsOptions() {
     QByteArray program = "twinpics", a = "first dir", b = "/second";
     char* argv[] = {program.data(), a.data(), b.data(), nullptr};
-    QCOMPARE(pathArguments(3, argv), (QList<QByteArray>{"first dir", "/second"}));
+    QCOMPARE(parseCommandLine(argumentBytes(3, argv)).paths,
+             (QList<QByteArray>{"first dir", "/second"}));
 }
 
 void ShellTest::closingTheWindowEndsTheApplication() {
@@ -91,6 +94,31 @@ void ShellTest::closingTheWindowEndsTheApplication() {
     QVERIFY(aliveAfterOtherWindowClosed);
     QVERIFY(closedWhilePairShown);
     QVERIFY(first.exists("a.jpg") && first.exists("b.jpg")); // closing deleted nothing
+}
+
+void ShellTest::theLaunchTypeIsThatOfTheLaunchPaths() {
+    // A pair of TIFFs and one JPEG: with --type tiff the first scan shows the pair.
+    TempTree tree;
+    tree.writePng("a.tiff", Qt::red);
+    tree.copy("a.tiff", "b.tiff");
+    tree.writePng("c.jpg", Qt::blue);
+
+    Application application({QFile::encodeName(tree.root())}, 3);
+    QCOMPARE(application.role(), SingleInstance::Role::first);
+    MainWindow& window = *application.window();
+    bool pairShown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        pairShown = window.controller().hasPairOnDisplay() &&
+                    window.ui().leftPath->text().endsWith(".tiff");
+        if (pairShown)
+            window.close();
+    });
+    poll.start(50);
+    QTimer::singleShot(20000, [] { QCoreApplication::exit(3); }); // a safety net
+    QCOMPARE(application.exec(), 0);
+    QCOMPARE(window.ui().imageType->currentIndex(), 3);
+    QVERIFY(pairShown);
 }
 
 QTEST_MAIN(ShellTest)

@@ -1,8 +1,8 @@
 // One running Twinpics per user and display: a later launch of the real program hands its
-// paths to the first, this test process, and ends with 0; the socket is private and named
-// after the display; a launch that cannot hand over fails loudly and leaves the first's socket
-// alone; bad, slow and idle connections, and a flood of them, are dropped while the first
-// goes on listening.
+// paths (and its --type) to the first, this test process, and ends with 0; the socket is
+// private and named after the display; a launch that cannot hand over fails loudly and leaves
+// the first's socket alone; bad, slow and idle connections, and a flood of them, are dropped
+// while the first goes on listening.
 #include "application.h"
 #include "local_socket.h"
 #include "main_window.h"
@@ -129,6 +129,7 @@ class SingleInstanceTest : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void aSecondLaunchHandsItsPathToTheFirst();
+    void aLaunchHandsOverItsTypeAndANonUtf8Folder();
     void pathsBeyondTheOldLimitsAreHandedOver();
     void theSocketIsPrivateToTheUser();
     void theDisplayNamesTheSocket_data();
@@ -190,6 +191,39 @@ void SingleInstanceTest::aSecondLaunchHandsItsPathToTheFirst() {
     QCOMPARE(third.exitCode(), 0);
     QTRY_COMPARE(ui.maxNumber->text(), QString("1"));
     QTRY_VERIFY(ui.open->isEnabled());
+}
+
+void SingleInstanceTest::aLaunchHandsOverItsTypeAndANonUtf8Folder() {
+    // A pair of GIFs and a pair of JPEGs in a folder whose name is not UTF-8.
+    TempTree tree;
+    tree.writePng("made/a.gif", Qt::red);
+    tree.copy("made/a.gif", "made/b.gif");
+    tree.writePng("made/c.jpg", Qt::blue);
+    tree.copy("made/c.jpg", "made/d.jpg");
+    tree.writePng("made/e.jpg", Qt::green);
+    const QByteArray root = QFile::encodeName(tree.root());
+    QCOMPARE(::rename((root + "/made").constData(), (root + "/g\xff").constData()), 0);
+
+    Application first({});
+    Ui::ReviewWindow& ui = first.window()->ui();
+    QCOMPARE(ui.imageType->currentIndex(), 0); // JPEG
+    first.window()->show();
+
+    // Arguments that are not UTF-8 cannot pass through QProcess: the shell makes the name.
+    QProcess second;
+    second.setProcessEnvironment(launchEnvironment(runtime_.path(), testDisplay));
+    second.setWorkingDirectory(tree.root());
+    second.setProgram("/bin/sh");
+    second.setArguments({"-c", "exec \"$0\" --type gif \"$(printf 'g\\377')\"", TWINPICS_PROGRAM});
+    second.start();
+    QVERIFY(second.waitForStarted(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 30000);
+    QCOMPARE(second.exitCode(), 0);
+
+    QCOMPARE(ui.imageType->currentIndex(), 1); // GIF
+    QTRY_COMPARE(ui.maxNumber->text(), QString("2"));
+    QVERIFY(first.window()->controller().hasPairOnDisplay());
+    QVERIFY(ui.leftPath->text().endsWith(".gif"));
 }
 
 void SingleInstanceTest::pathsBeyondTheOldLimitsAreHandedOver() {
