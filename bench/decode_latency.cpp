@@ -10,12 +10,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -59,9 +61,23 @@ std::vector<std::string> writeCopies(const QTemporaryDir& folder, const char* st
     return paths;
 }
 
-template <typename Done> void waitUntil(Done done) {
-    if (!QTest::qWaitFor(done, 5000))
+// Runs the event loop until done() holds, looking after each answer of the loader
+// (QTest::qWaitFor sleeps in steps of 10 ms, which would show in every figure).
+template <typename Done> void waitUntil(ImageLoader& loader, Done done) {
+    QEventLoop loop;
+    QObject::connect(
+        &loader, &ImageLoader::loaded, &loop,
+        [&] {
+            if (done())
+                loop.quit();
+        },
+        Qt::QueuedConnection);
+    QTimer::singleShot(5000, &loop, [&] {
         std::fprintf(stderr, "no answer within 5 s\n");
+        loop.quit();
+    });
+    if (!done())
+        loop.exec();
 }
 
 double median(std::vector<double> values) {
@@ -84,7 +100,7 @@ void loaderLatency(ImageLoader& loader, const std::vector<std::string>& paths, c
         QElapsedTimer clock;
         clock.start();
         ticket = loader.request(path, DecodeTarget::fitting(paneSize));
-        waitUntil([&] { return answered; });
+        waitUntil(loader, [&] { return answered; });
         times.push_back(elapsedMs(clock));
         QObject::disconnect(connection);
     }
@@ -95,15 +111,15 @@ void loaderLatency(ImageLoader& loader, const std::vector<std::string>& paths, c
 
 // Shows pairs (copy i left, copy i+1 right) in two panes and paints them; with prefetch,
 // the next pair is asked for ahead while the user is taken to look for 300 ms.
-void reviewPairs(ImagePane& left, ImagePane& right, const std::vector<std::string>& paths,
-                 bool prefetch, const char* label) {
+void reviewPairs(ImageLoader& loader, ImagePane& left, ImagePane& right,
+                 const std::vector<std::string>& paths, bool prefetch, const char* label) {
     std::vector<double> times;
     for (std::size_t i = 0; i + 1 < paths.size(); i += 2) {
         QElapsedTimer clock;
         clock.start();
         left.showImageFile(paths[i], ImageSizing::pixelSize);
         right.showImageFile(paths[i + 1], ImageSizing::pixelSize);
-        waitUntil([&] { return !left.isLoading() && !right.isLoading(); });
+        waitUntil(loader, [&] { return !left.isLoading() && !right.isLoading(); });
         left.repaint();
         right.repaint();
         times.push_back(elapsedMs(clock));
@@ -118,14 +134,14 @@ void reviewPairs(ImagePane& left, ImagePane& right, const std::vector<std::strin
 }
 
 // The pair shown as the window shows two byte-identical files: decoded once, for both.
-void reviewSharedPairs(ImagePane& left, ImagePane& right, const std::vector<std::string>& paths,
-                       const char* label) {
+void reviewSharedPairs(ImageLoader& loader, ImagePane& left, ImagePane& right,
+                       const std::vector<std::string>& paths, const char* label) {
     std::vector<double> times;
     for (const std::string& path : paths) {
         QElapsedTimer clock;
         clock.start();
         left.showImageFile(path, ImageSizing::pixelSize);
-        waitUntil([&] { return !left.isLoading(); });
+        waitUntil(loader, [&] { return !left.isLoading(); });
         right.showImage(path, left.loadedImage(), ImageSizing::pixelSize);
         left.repaint();
         right.repaint();
@@ -179,12 +195,13 @@ int main(int argc, char** argv) {
         pane->resize(paneSize);
         pane->show();
     }
-    reviewPairs(left, right, small, false, "1 MP pairs, cold");
-    reviewPairs(left, right, large, false, "24 MP pairs, cold");
-    reviewPairs(left, right, large, true, "24 MP pairs, next pair prefetched");
+    reviewPairs(reviewLoader, left, right, small, false, "1 MP pairs, cold");
+    reviewPairs(reviewLoader, left, right, large, false, "24 MP pairs, cold");
+    reviewPairs(reviewLoader, left, right, large, true, "24 MP pairs, next pair prefetched");
     const auto moreLarge = writeCopies(folder, "24mp-more", {6000, 4000});
     resetPeak();
-    reviewSharedPairs(left, right, moreLarge, "24 MP pairs, one decode for both panes");
+    reviewSharedPairs(reviewLoader, left, right, moreLarge,
+                      "24 MP pairs, one decode for both panes");
 
     std::printf("peak memory: this process %ld MiB while reviewing (%ld MiB making the JPEGs)\n",
                 peakKiB("/proc/self/status") / 1024, setupPeak / 1024);

@@ -200,8 +200,10 @@ void ImagePane::drawImage(QPainter& painter, const QRect& inside) {
     const QSize devicePixels(std::max(1, int(std::lround(target.width() * ratio))),
                              std::max(1, int(std::lround(target.height() * ratio))));
 
-    if (devicePixels == pixels.size()) {
-        painter.drawImage(target.topLeft(), pixels);
+    // Decoded at the size on screen, give or take the rounding of a pixel: drawn as it is.
+    const QSize off = devicePixels - pixels.size();
+    if (std::abs(off.width()) <= 1 && std::abs(off.height()) <= 1) {
+        painter.drawImage(target, pixels);
         return;
     }
     if (scaling_ == ImageScaling::proportionally) {
