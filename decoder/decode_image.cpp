@@ -28,6 +28,28 @@ QByteArray sniffFormat(const QByteArray& head) {
     return {};
 }
 
+// Whether a JPEG is progressive (or arithmetic-coded progressive), from the frame header
+// found among the first 256 KiB; one whose frame header lies further counts as progressive.
+bool progressiveJpeg(QIODevice& file) {
+    const QByteArray head = file.peek(256 * 1024);
+    qsizetype at = 2; // past the start-of-image marker
+    while (at + 4 <= head.size()) {
+        if (uchar(head[at]) != 0xFF)
+            return false; // not a marker where one must be: the reader will say so
+        const uchar marker = uchar(head[at + 1]);
+        if (marker == 0xFF) { // fill byte
+            ++at;
+            continue;
+        }
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame)
+            return marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+        at += 2 + ((uchar(head[at + 2]) << 8) | uchar(head[at + 3]));
+    }
+    return true;
+}
+
 qint64 pixelCount(QSize size) {
     return qint64(std::max(0, size.width())) * std::max(0, size.height());
 }
@@ -164,7 +186,11 @@ DecodedImage decodeImage(QIODevice& file, const DecodeTarget& target) {
     const QSize decoded =
         jpeg ? jpegDecodedSize(stored, turned ? shown.transposed() : shown) : stored;
     const QImage::Format pixelFormat = reader.imageFormat();
-    const qint64 bytes = estimatedBytes(decoded, pixelFormat, shown, turned && !jpeg);
+    // A progressive JPEG is held whole as coefficients, two bytes a sample, however small
+    // it is decoded.
+    const qint64 coefficients = jpeg && progressiveJpeg(file) ? pixelCount(stored) * 3 * 2 : 0;
+    const qint64 bytes =
+        coefficients + estimatedBytes(decoded, pixelFormat, shown, turned && !jpeg);
     if (pixelCount(decoded) > maxDecodedPixels || bytes > decodingBudgetBytes)
         return refused(DecodeOutcome::tooLarge, fileSize);
 

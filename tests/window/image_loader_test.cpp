@@ -79,6 +79,10 @@ const std::vector<FileCase>& fileCases() {
          [](auto& p) {
              writeFile(p, gifOfOneColour({300, 200}));
          }},
+        {"progressive claiming 144 megapixels.jpg", tooLarge,
+         [](auto& p) {
+             writeFile(p, progressiveJpegClaiming({12000, 12000}));
+         }},
         {"zero bytes.png", "^Cannot show this picture: the file is empty$",
          [](auto& p) { writeFile(p, {}); }},
         {"text.jpg", "^Cannot show this picture: it is not a JPEG, GIF, PNG or TIFF picture$",

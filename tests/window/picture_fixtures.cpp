@@ -3,6 +3,7 @@
 #include "image_pane.h"
 
 #include <QBuffer>
+#include <QImageWriter>
 #include <QSignalSpy>
 #include <QtEndian>
 #include <QtTest>
@@ -85,6 +86,25 @@ QByteArray gifOfOneColour(QSize size) {
         gif.append(char(block.size())).append(block);
     }
     return gif.append('\0').append(';');
+}
+
+QByteArray progressiveJpegClaiming(QSize size) {
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::darkRed);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    if (!writer.write(image))
+        qFatal("cannot encode a progressive JPEG");
+    // The frame header: marker, length, precision, then height and width.
+    const qsizetype frame = jpeg.indexOf("\xFF\xC2");
+    jpeg[frame + 5] = char(size.height() >> 8);
+    jpeg[frame + 6] = char(size.height() & 0xff);
+    jpeg[frame + 7] = char(size.width() >> 8);
+    jpeg[frame + 8] = char(size.width() & 0xff);
+    return jpeg;
 }
 
 QByteArray withExifOrientation(const QByteArray& jpeg, int orientation) {

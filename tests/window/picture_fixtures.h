@@ -21,6 +21,9 @@ namespace twinpics::test {
 QByteArray encoded(const QImage& image, const char* format, int quality = -1);
 // A GIF of one colour; Qt reads GIF but does not write it.
 QByteArray gifOfOneColour(QSize size);
+// A small progressive JPEG whose frame header claims size: a reader would hold size's
+// coefficients whole.
+QByteArray progressiveJpegClaiming(QSize size);
 // A JPEG with an Exif orientation (6: the picture is to be turned 90° clockwise).
 QByteArray withExifOrientation(const QByteArray& jpeg, int orientation);
 
