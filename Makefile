@@ -1,5 +1,6 @@
 # Setup and everyday commands on Debian 12. Each target installs what it lacks first.
 BUILD ?= build
+ASAN_BUILD ?= build-asan
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
 BUILD_PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libxxhash-dev zlib1g-dev \
@@ -9,7 +10,7 @@ DEMO_PACKAGES := imagemagick fonts-dejavu-core xvfb xdotool
 # make bench: what the search needs without the window, and the peers it is timed against.
 BENCH_PACKAGES := cmake make g++ pkg-config jdupes rdfind fdupes rmlint duff
 
-.PHONY: all build test run demo screenshot bench format clean
+.PHONY: all build asan-build test run demo screenshot bench format clean
 
 all: build
 
@@ -33,8 +34,24 @@ build: $(BUILD)/CMakeCache.txt
 	$(call install_missing,$(BUILD_PACKAGES))
 	cmake --build $(BUILD) -j$$(nproc)
 
-test: build
+# The core, the window and all their tests with AddressSanitizer and UndefinedBehaviorSanitizer.
+$(ASAN_BUILD)/CMakeCache.txt:
+	$(call install_missing,$(BUILD_PACKAGES))
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTWINPICS_SANITIZE=ON
+
+asan-build: $(ASAN_BUILD)/CMakeCache.txt
+	$(call install_missing,$(BUILD_PACKAGES))
+	cmake --build $(ASAN_BUILD) -j$$(nproc)
+
+# A sanitizer's report, a leak's too, stops the program and so fails its test.
+SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+# Every test of the normal build, then every test again in the sanitizer build.
+test: build asan-build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$$(nproc)
+	cd $(ASAN_BUILD) && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen \
+	  ctest --output-on-failure -j$$(nproc)
 
 run: build
 	$(call install_missing,$(RUN_PACKAGES))
@@ -70,4 +87,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD)
