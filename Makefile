@@ -1,16 +1,20 @@
 # Setup and everyday commands on Debian 12. Each target installs what it lacks first.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 300
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
 BUILD_PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libxxhash-dev zlib1g-dev \
 	qt6-base-dev qt6-image-formats-plugins libqt6svg6 libgl-dev desktop-file-utils appstream
 RUN_PACKAGES := qt6-wayland
 DEMO_PACKAGES := imagemagick fonts-dejavu-core xvfb xdotool
+# The fuzz targets: clang and its libFuzzer runtime.
+FUZZ_PACKAGES := clang libclang-rt-14-dev
 # make bench: what the search needs without the window, and the peers it is timed against.
 BENCH_PACKAGES := cmake make g++ pkg-config jdupes rdfind fdupes rmlint duff
 
-.PHONY: all build asan-build test run demo screenshot bench format clean
+.PHONY: all build asan-build fuzz-build test fuzz run demo screenshot bench format clean
 
 all: build
 
@@ -43,15 +47,31 @@ asan-build: $(ASAN_BUILD)/CMakeCache.txt
 	$(call install_missing,$(BUILD_PACKAGES))
 	cmake --build $(ASAN_BUILD) -j$$(nproc)
 
+$(FUZZ_BUILD)/CMakeCache.txt:
+	$(call install_missing,$(BUILD_PACKAGES) $(FUZZ_PACKAGES))
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DTWINPICS_FUZZ=ON -DTWINPICS_WINDOW=OFF -DTWINPICS_TESTS=OFF
+
+fuzz-build: $(FUZZ_BUILD)/CMakeCache.txt
+	$(call install_missing,$(BUILD_PACKAGES) $(FUZZ_PACKAGES))
+	cmake --build $(FUZZ_BUILD) -j$$(nproc) --target twinpics_fuzzers
+
 # A sanitizer's report, a leak's too, stops the program and so fails its test.
 SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-# Every test of the normal build, then every test again in the sanitizer build.
-test: build asan-build
+# Every test of the normal build, every test again in the sanitizer build, and each fuzz
+# target for a few seconds.
+test: build asan-build fuzz-build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$$(nproc)
 	cd $(ASAN_BUILD) && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen \
 	  ctest --output-on-failure -j$$(nproc)
+	cd $(FUZZ_BUILD) && ctest --output-on-failure -j$$(nproc)
+
+# Each fuzz target for FUZZ_SECONDS (default 300), two at a time; not run by CI.
+fuzz: fuzz-build
+	cd $(FUZZ_BUILD) && FUZZ_SECONDS=$(FUZZ_SECONDS) \
+	  ctest --output-on-failure -j$$(nproc) --timeout $$(( $(FUZZ_SECONDS) + 300 ))
 
 run: build
 	$(call install_missing,$(RUN_PACKAGES))
@@ -87,4 +107,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
