@@ -28,6 +28,19 @@ bool addressOf(const QByteArray& path, sockaddr_un& address) {
     return true;
 }
 
+// A stream socket for path, with flags, and its address; empty, with error set, when path
+// does not fit in an address or there is no socket to be had.
+UniqueFd socketFor(const QByteArray& path, int flags, sockaddr_un& address, int& error) {
+    if (!addressOf(path, address)) {
+        error = ENAMETOOLONG;
+        return {};
+    }
+    UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | flags, 0));
+    if (!socket)
+        error = errno;
+    return socket;
+}
+
 int remainingMilliseconds(QDeadlineTimer deadline) {
     return int(std::max<qint64>(0, deadline.remainingTime()));
 }
@@ -102,15 +115,9 @@ UniqueFd lockFile(const QByteArray& path, QDeadlineTimer deadline, int& error) {
 
 UniqueFd connectTo(const QByteArray& path, QDeadlineTimer deadline, int& error) {
     sockaddr_un address;
-    if (!addressOf(path, address)) {
-        error = ENAMETOOLONG;
+    UniqueFd socket = socketFor(path, 0, address, error);
+    if (!socket)
         return {};
-    }
-    UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!socket) {
-        error = errno;
-        return {};
-    }
     // A blocking connect waits for room in a full queue as long as the send timeout.
     const int wait = remainingMilliseconds(deadline);
     const timeval timeout{wait / 1000, (wait % 1000) * 1000};
@@ -129,15 +136,9 @@ UniqueFd connectTo(const QByteArray& path, QDeadlineTimer deadline, int& error) 
 
 UniqueFd listenAt(const QByteArray& path, int backlog, int& error) {
     sockaddr_un address;
-    if (!addressOf(path, address)) {
-        error = ENAMETOOLONG;
+    UniqueFd socket = socketFor(path, SOCK_NONBLOCK, address, error);
+    if (!socket)
         return {};
-    }
-    UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (!socket) {
-        error = errno;
-        return {};
-    }
     // bind fails on an existing file, so two launches never both take the path.
     if (::bind(socket.get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
         error = errno;
