@@ -2,10 +2,8 @@
 #include "bench_random.h"
 #include "tree_writer.h"
 
-#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -17,28 +15,24 @@ constexpr std::uint64_t sparseSize = 4ULL << 30;
 constexpr std::uint64_t randomSize = 300ULL << 20;
 constexpr std::uint64_t chunkSize = 1 << 20;
 
-[[noreturn]] void fail(const std::string& what) {
-    throw std::runtime_error(what + ": " + std::strerror(errno));
-}
-
 void writeAt(int fd, const std::string& path, const void* data, std::size_t size,
              std::uint64_t offset) {
     if (::pwrite(fd, data, size, static_cast<off_t>(offset)) != static_cast<ssize_t>(size))
-        fail(path);
+        failWithErrno(path);
 }
 
 // A file of sparseSize bytes, all holes but the header and, when not 0, the last byte.
 void writeSparse(const std::string& path, const std::vector<char>& header, char lastByte) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
-        fail(path);
+        failWithErrno(path);
     writeAt(fd, path, header.data(), header.size(), 0);
     if (::ftruncate(fd, static_cast<off_t>(sparseSize)) != 0)
-        fail(path);
+        failWithErrno(path);
     if (lastByte != 0)
         writeAt(fd, path, &lastByte, 1, sparseSize - 1);
     if (::close(fd) != 0)
-        fail(path);
+        failWithErrno(path);
 }
 
 // Two files of the same randomSize random bytes.
@@ -46,7 +40,7 @@ void writeRandomPair(const std::string& first, const std::string& second, Random
     const int fds[2] = {::open(first.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644),
                         ::open(second.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)};
     if (fds[0] < 0 || fds[1] < 0)
-        fail(fds[0] < 0 ? first : second);
+        failWithErrno(fds[0] < 0 ? first : second);
     std::vector<std::uint64_t> chunk(chunkSize / 8);
     for (std::uint64_t at = 0; at < randomSize; at += chunkSize) {
         for (std::uint64_t& word : chunk)
@@ -55,14 +49,14 @@ void writeRandomPair(const std::string& first, const std::string& second, Random
         writeAt(fds[1], second, chunk.data(), chunkSize, at);
     }
     if (::close(fds[0]) != 0 || ::close(fds[1]) != 0)
-        fail(first);
+        failWithErrno(first);
 }
 
 } // namespace
 
 TreeSummary writeGiants(const std::string& dir, std::uint64_t seed) {
     if (::mkdir(dir.c_str(), 0755) != 0)
-        fail(dir);
+        failWithErrno(dir);
     makeFolders(dir + "/sparse");
     makeFolders(dir + "/random");
     Random random(seed);

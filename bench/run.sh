@@ -96,7 +96,13 @@ ensure_tree() {
 made_value() { sed -n "s/^$2=//p" "$1.made"; }
 
 # Reads every file of the tree once, so that the first tool finds it in the page cache too.
-warm_tree() { find "$1" -type f -print0 | xargs -0 cat >/dev/null; }
+# The caches are emptied first where that is allowed (root): pages of the tree before, read
+# more often, would otherwise stay and push out some of this one's.
+warm_tree() {
+    sync
+    echo 3 2>/dev/null >/proc/sys/vm/drop_caches || true
+    find "$1" -type f -print0 | xargs -0 cat >/dev/null
+}
 
 # The names that twinpics-walk takes for its --type, as an extended regular expression.
 type_pattern() {
@@ -252,7 +258,8 @@ compare_before() {
 
 # --- the report ----------------------------------------------------------------------------
 human_bytes() {
-    awk -v b="$1" 'BEGIN { if (b >= 2 ^ 30) printf "%.2f GiB", b / 2 ^ 30
+    awk -v b="$1" 'BEGIN { if (b >= 2 ^ 40) printf "%.2f TiB", b / 2 ^ 40
+                           else if (b >= 2 ^ 30) printf "%.2f GiB", b / 2 ^ 30
                            else if (b >= 2 ^ 20) printf "%.1f MiB", b / 2 ^ 20
                            else printf "%.0f KiB", b / 2 ^ 10 }'
 }
@@ -293,11 +300,12 @@ write_header() {
     echo "- peers: $versions"
     echo "- seed $seed, scale $scale; $runs timed runs of each tool after a warm-up run, the median"
     echo "  shown; a tool whose warm-up run took over $long s is shown from that run alone."
-    echo "- Warm page cache: each tree is read whole before its tools run. Wall time: from the"
-    echo "  start to the end of the tool. Peak memory: the largest resident set among the tool's"
-    echo "  processes (ru_maxrss). Bytes read: what the tool and its children asked of read and"
-    echo "  pread (rchar of /proc/PID/io), the page cache included. Pairs found: k identical"
-    echo "  files count k(k-1)/2. Ratio: wall time over the reference peer's."
+    echo "- Warm page cache: each tree is read whole before its tools run (the caches emptied"
+    echo "  first when run as root). Wall time: from the start to the end of the tool. Peak"
+    echo "  memory: the largest resident set among the tool's processes (ru_maxrss). Bytes read:"
+    echo "  what the tool and its children asked of read and pread (rchar of /proc/PID/io), the"
+    echo "  page cache included. Pairs found: k identical files count k(k-1)/2. Ratio: wall time"
+    echo "  over the reference peer's."
     echo
 }
 

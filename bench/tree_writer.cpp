@@ -31,10 +31,6 @@ struct FileSpec {
     std::uint8_t lastByteFlip = 0;
 };
 
-[[noreturn]] void fail(const std::string& what) {
-    throw std::runtime_error(what + ": " + std::strerror(errno));
-}
-
 void addNearCopies(const Population& population, std::size_t firstUnique,
                    std::vector<FileSpec>& files, Random& random) {
     if (population.nearCopies > population.unique)
@@ -136,11 +132,15 @@ std::string leafFolder(std::uint64_t leaf, std::uint64_t span, const Layout& lay
 
 } // namespace
 
+void failWithErrno(const std::string& what) {
+    throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
 void makeFolders(const std::string& path) {
     for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string prefix = path.substr(0, slash);
         if (::mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST)
-            fail(prefix);
+            failWithErrno(prefix);
         if (slash == std::string::npos)
             return;
     }
@@ -149,20 +149,20 @@ void makeFolders(const std::string& path) {
 void writeNewFile(const std::string& path, const char* data, std::uint64_t size) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
-        fail(path);
+        failWithErrno(path);
     for (std::uint64_t done = 0; done < size;) {
         const ssize_t wrote = ::write(fd, data + done, size - done);
         if (wrote < 0 && errno != EINTR)
-            fail(path);
+            failWithErrno(path);
         done += wrote < 0 ? 0 : static_cast<std::uint64_t>(wrote);
     }
     if (::close(fd) != 0)
-        fail(path);
+        failWithErrno(path);
 }
 
 TreeSummary writeTree(const TreeShape& shape, const std::string& dir, std::uint64_t seed) {
     if (::mkdir(dir.c_str(), 0755) != 0)
-        fail(dir);
+        failWithErrno(dir);
     Random random(seed);
     std::vector<FileSpec> files = planFiles(shape, random);
     shuffle(files, random);

@@ -30,4 +30,7 @@ void writeNewFile(const std::string& path, const char* data, std::uint64_t size)
 // Creates the folder path and the folders above it that are missing.
 void makeFolders(const std::string& path);
 
+// Throws std::runtime_error naming what failed and errno's reason.
+[[noreturn]] void failWithErrno(const std::string& what);
+
 } // namespace twinpics::bench
