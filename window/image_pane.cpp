@@ -68,6 +68,13 @@ void ImagePane::showImage(const std::string& fullPath, const LoadedImage& image,
         sharpening_.start();
 }
 
+void ImagePane::showMessage(const QString& message) {
+    cancelLoads();
+    path_.clear();
+    display(LoadedImage{});
+    message_ = message;
+}
+
 void ImagePane::prefetch(const std::string& fullPath) {
     loader().prefetch(fullPath, decodeTarget());
 }

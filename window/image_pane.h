@@ -34,6 +34,8 @@ public:
     // Shows a picture that is loaded already, such as the other pane's, for fullPath.
     void showImage(const std::string& fullPath, const LoadedImage& image, ImageSizing sizing);
     void setImageScaling(ImageScaling scaling) override;
+    // Shows no picture, only message (which may be empty).
+    void showMessage(const QString& message);
     // Asks the loader to decode fullPath ahead, at the size this pane would ask for.
     void prefetch(const std::string& fullPath);
 

@@ -1,14 +1,13 @@
 #include "line_text_field.h"
 
-#include <QFile>
+#include "path_text.h"
+
 #include <QLineEdit>
 
 namespace twinpics {
 
 void LineTextField::setStringValue(const std::string& bytes) {
-    const QString text = QFile::decodeName(QByteArray::fromStdString(bytes));
-    edit_.setText(text);
-    edit_.setToolTip(text);
+    edit_.setText(displayText(bytes));
     edit_.setCursorPosition(0);
 }
 

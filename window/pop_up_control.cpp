@@ -6,15 +6,19 @@
 
 namespace twinpics {
 
-// uic cannot give a combo box's items data, so the .ui file lists the tags, in item order,
-// in the combo box's dynamic property "itemTags"; they become the items' data here.
+// uic cannot give a combo box's items data, so the .ui file lists the tags and the tooltips,
+// in item order, in the combo box's dynamic properties "itemTags" and "itemToolTips"; they
+// become the items' data here.
 PopUpControl::PopUpControl(QComboBox& comboBox) : comboBox_(comboBox) {
     const QStringList tags = comboBox_.property("itemTags").toStringList();
-    for (int item = 0; item < comboBox_.count() && item < tags.size(); ++item) {
+    const QStringList tips = comboBox_.property("itemToolTips").toStringList();
+    for (int item = 0; item < comboBox_.count(); ++item) {
         bool ok = false;
-        const int tag = tags[item].toInt(&ok);
+        const int tag = item < tags.size() ? tags[item].toInt(&ok) : 0;
         if (ok)
             comboBox_.setItemData(item, tag);
+        if (item < tips.size())
+            comboBox_.setItemData(item, tips[item], Qt::ToolTipRole);
     }
 }
 

@@ -20,9 +20,9 @@
 #include <QtTest>
 
 using namespace twinpics;
-using twinpics::test::answerNextModal;
+using twinpics::test::answerNextDialog;
 using twinpics::test::clickMessageBoxButton;
-using twinpics::test::RecordingDesktop;
+using twinpics::test::RecordingDialogs;
 using twinpics::test::TempTree;
 
 namespace {
@@ -31,7 +31,7 @@ constexpr int pngTag = 2;
 
 // The window with the real dialogs, its beeps counted.
 struct Fixture {
-    RecordingDesktop desktop{nullptr};
+    RecordingDialogs desktop{nullptr};
     MainWindow window{&desktop};
     Ui::ReviewWindow& ui = window.ui();
 
@@ -42,16 +42,23 @@ struct Fixture {
     }
     QString leftPath() const { return ui.leftPath->text(); }
     QString rightPath() const { return ui.rightPath->text(); }
-    // Runs the event loop until the open-file requests are delivered.
+    // Runs the event loop until the open-file requests are delivered and their scans over.
     void settle() {
         QTRY_COMPARE(window.pendingOpenRequests(), std::size_t(0));
-        QTest::qWait(20);
+        idle();
+    }
+    // Runs the event loop until the command under way is over and, when it left a pair on
+    // display, the pair is painted and takes answers.
+    void idle() {
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isSearching(), 10000);
+        if (window.hasPairOnDisplay())
+            QTRY_VERIFY(window.takesAnswers());
     }
 };
 
 // The folder chooser, answered with folder, or cancelled when folder is empty.
 void answerChooser(const QString& folder) {
-    answerNextModal([folder](QWidget* dialog) {
+    answerNextDialog([folder](QWidget* dialog) {
         auto* chooser = qobject_cast<QFileDialog*>(dialog);
         QVERIFY(chooser != nullptr);
         QCOMPARE(chooser->windowTitle(), QString("Select Folder"));
@@ -96,7 +103,7 @@ bool identicalFiles(const TempTree& tree, const QString& a, const QString& b) {
         QCOMPARE((fixture).ui.right->isEnabled(), reviewOn);                                       \
         QCOMPARE((fixture).ui.skipTheRope->isEnabled(), reviewOn);                                 \
         /* the review buttons are enabled exactly while a pair of this scan is shown */            \
-        QCOMPARE((fixture).window.controller().hasPairOnDisplay(), reviewOn);                      \
+        QCOMPARE((fixture).window.hasPairOnDisplay(), reviewOn);                                   \
     } while (false)
 
 class ReviewWindowTest : public QObject {
@@ -122,6 +129,7 @@ private:
 };
 
 void ReviewWindowTest::initTestCase() {
+    twinpics::test::useOwnSettingsAndTrash();
     // The chooser starts in the home folder: an empty one of the test's own, so that a test
     // that went wrong could never scan, let alone delete, the real one.
     QVERIFY(home_.isValid());
@@ -159,7 +167,8 @@ void ReviewWindowTest::controlStatesFromStartToTheEndOfAWalk() {
     // A scan from the chooser that finds a pair: open stays enabled mid-review.
     answerChooser(tree.root());
     QTest::mouseClick(f.ui.open, Qt::LeftButton);
-    QVERIFY(twinpics::test::modalAnswered());
+    f.idle();
+    QVERIFY(twinpics::test::dialogAnswered());
     EXPECT_BUTTONS(f, true, true);
     QCOMPARE(f.ui.maxNumber->text(), QString("5"));
     QCOMPARE(f.ui.fileNumber->text(), QString("1"));
@@ -172,6 +181,7 @@ void ReviewWindowTest::controlStatesFromStartToTheEndOfAWalk() {
 
     // Skip: the second pair.
     QTest::mouseClick(f.ui.skipTheRope, Qt::LeftButton);
+    f.idle();
     EXPECT_BUTTONS(f, true, true);
     QVERIFY(identicalFiles(tree, f.leftPath(), f.rightPath()));
     QVERIFY(f.leftPath() != firstLeft && f.leftPath() != firstRight);
@@ -180,6 +190,7 @@ void ReviewWindowTest::controlStatesFromStartToTheEndOfAWalk() {
     // Skip: the end of the walk. The last pair stays on display.
     const QString lastLeft = f.leftPath();
     QTest::mouseClick(f.ui.skipTheRope, Qt::LeftButton);
+    f.idle();
     EXPECT_BUTTONS(f, true, false);
     QCOMPARE(f.desktop.beeps, 1);
     QCOMPARE(f.ui.fileNumber->text(), QString("5"));
@@ -189,6 +200,7 @@ void ReviewWindowTest::controlStatesFromStartToTheEndOfAWalk() {
     // The chooser cancelled: open enabled again, the rest as it was.
     answerChooser(QString());
     QTest::mouseClick(f.ui.open, Qt::LeftButton);
+    f.idle();
     EXPECT_BUTTONS(f, true, false);
     QCOMPARE(f.desktop.beeps, 1);
 
@@ -197,6 +209,7 @@ void ReviewWindowTest::controlStatesFromStartToTheEndOfAWalk() {
     f.settle();
     EXPECT_BUTTONS(f, false, true);
     QTest::mouseClick(f.ui.skipTheRope, Qt::LeftButton);
+    f.idle();
     EXPECT_BUTTONS(f, false, true);
 
     // A path handed over while a pair is on display starts a new scan at once.
@@ -205,17 +218,21 @@ void ReviewWindowTest::controlStatesFromStartToTheEndOfAWalk() {
     EXPECT_BUTTONS(f, false, true);
     QCOMPARE(f.ui.fileNumber->text(), QString("1"));
     QTest::mouseClick(f.ui.skipTheRope, Qt::LeftButton);
+    f.idle();
     QTest::mouseClick(f.ui.skipTheRope, Qt::LeftButton);
+    f.idle();
     EXPECT_BUTTONS(f, true, false);
     QCOMPARE(f.desktop.beeps, 2);
 
-    // A scan that finds nothing: a beep, open enabled, maxNumber 0, the display kept.
+    // A scan that finds nothing: a beep, open enabled, and the window says so, with no pair
+    // and no counts left from before.
     f.window.openPath(empty.rootBytes());
     f.settle();
     EXPECT_BUTTONS(f, true, false);
     QCOMPARE(f.desktop.beeps, 3);
-    QCOMPARE(f.ui.maxNumber->text(), QString("0"));
-    QCOMPARE(f.leftPath(), lastLeft);
+    QCOMPARE(f.ui.maxNumber->text(), QString());
+    QVERIFY(f.leftPath().isEmpty());
+    QCOMPARE(f.window.statusMessage().text(), "No duplicate PNG files in " + empty.root());
 }
 
 void ReviewWindowTest::deletionAsksWhileTheCheckboxIsOn() {
@@ -231,7 +248,7 @@ void ReviewWindowTest::deletionAsksWhileTheCheckboxIsOn() {
 
     // "No": nothing is removed, and the walk goes on with the same left file.
     QString title, text, defaultButton;
-    answerNextModal([&](QWidget* dialog) {
+    answerNextDialog([&](QWidget* dialog) {
         auto* box = qobject_cast<QMessageBox*>(dialog);
         QVERIFY(box != nullptr);
         title = box->windowTitle();
@@ -240,6 +257,7 @@ void ReviewWindowTest::deletionAsksWhileTheCheckboxIsOn() {
         clickMessageBoxButton(dialog, "No");
     });
     QTest::mouseClick(f.ui.left, Qt::LeftButton);
+    f.idle();
     QCOMPARE(f.desktop.alerts, 1);
     QCOMPARE(title, QString("Delete?"));
     QCOMPARE(text, "Do you really want to delete file\n" + tree.path(p0) + " ?");
@@ -250,8 +268,9 @@ void ReviewWindowTest::deletionAsksWhileTheCheckboxIsOn() {
     QVERIFY(p2 != p1);
 
     // "Yes": the left file is gone, and the walk goes on with the next left file.
-    answerNextModal([](QWidget* dialog) { clickMessageBoxButton(dialog, "Yes"); });
+    answerNextDialog([](QWidget* dialog) { clickMessageBoxButton(dialog, "Yes"); });
     QTest::mouseClick(f.ui.left, Qt::LeftButton);
+    f.idle();
     QCOMPARE(f.desktop.alerts, 2);
     QVERIFY(!tree.exists(p0));
     QVERIFY(tree.exists(p1));
@@ -261,8 +280,9 @@ void ReviewWindowTest::deletionAsksWhileTheCheckboxIsOn() {
     EXPECT_BUTTONS(f, false, true);
 
     // "Yes" on the right file ends the walk.
-    answerNextModal([](QWidget* dialog) { clickMessageBoxButton(dialog, "Yes"); });
+    answerNextDialog([](QWidget* dialog) { clickMessageBoxButton(dialog, "Yes"); });
     QTest::mouseClick(f.ui.right, Qt::LeftButton);
+    f.idle();
     QVERIFY(!tree.exists(p2));
     QVERIFY(tree.exists(p1));
     EXPECT_BUTTONS(f, true, false);
@@ -284,6 +304,7 @@ void ReviewWindowTest::deletionWithTheCheckboxOffAsksNothing() {
     // An alert now would fail the test: answerNextModal would find it, and the count tells.
     const QString right = f.rightPath(), left = f.leftPath();
     QTest::mouseClick(f.ui.right, Qt::LeftButton);
+    f.idle();
     QCOMPARE(f.desktop.alerts, 0);
     QVERIFY(!tree.exists(right));
     QVERIFY(tree.exists(left));
@@ -291,6 +312,7 @@ void ReviewWindowTest::deletionWithTheCheckboxOffAsksNothing() {
 
     const QString nextLeft = f.leftPath(), nextRight = f.rightPath();
     QTest::mouseClick(f.ui.left, Qt::LeftButton);
+    f.idle();
     QCOMPARE(f.desktop.alerts, 0);
     QVERIFY(!tree.exists(nextLeft));
     QVERIFY(tree.exists(nextRight));
@@ -302,8 +324,9 @@ void ReviewWindowTest::deletionWithTheCheckboxOffAsksNothing() {
     tree.copy(nextRight, "again.png");
     f.window.openPath(tree.rootBytes());
     f.settle();
-    answerNextModal([](QWidget* dialog) { clickMessageBoxButton(dialog, "No"); });
+    answerNextDialog([](QWidget* dialog) { clickMessageBoxButton(dialog, "No"); });
     QTest::mouseClick(f.ui.left, Qt::LeftButton);
+    f.idle();
     QCOMPARE(f.desktop.alerts, 1);
 }
 
@@ -352,6 +375,7 @@ void ReviewWindowTest::jLineShowsImagesAsStored() {
     QTRY_COMPARE(f.ui.leftImage->imageSize(), QSizeF(600, 400));
     QTRY_COMPARE(f.ui.rightImage->imageSize(), QSizeF(600, 400));
     QTest::mouseClick(f.ui.skipTheRope, Qt::LeftButton);
+    f.idle();
     QTRY_COMPARE(f.ui.leftImage->imageSize(), QSizeF(300, 200));
     QTRY_COMPARE(f.ui.rightImage->imageSize(), QSizeF(300, 200));
 }
@@ -382,7 +406,7 @@ void ReviewWindowTest::theKeyboardAnswersAndFocusNeverSitsOnADelete() {
     // Ctrl+O opens the chooser.
     answerChooser(tree.root());
     QTest::keyClick(&f.window, Qt::Key_O, Qt::ControlModifier);
-    QTRY_VERIFY(f.window.controller().hasPairOnDisplay());
+    QTRY_VERIFY(f.window.hasPairOnDisplay());
     const QString p0 = f.leftPath(), p1 = f.rightPath();
     // The offscreen platform has no window manager to give the activation back.
     f.window.activateWindow();
@@ -435,13 +459,21 @@ void ReviewWindowTest::aDroppedFolderStartsAScan() {
     f.settle();
     QCOMPARE(f.ui.maxNumber->text(), QString("5"));
 
-    // A file is not a folder: not accepted.
+    // Offered as a move too, the drop is taken as a link, so that no file manager moves the
+    // folder away.
+    QDragEnterEvent offered(at, Qt::MoveAction | Qt::LinkAction, &data, Qt::LeftButton,
+                            Qt::NoModifier);
+    QCoreApplication::sendEvent(&f.window, &offered);
+    QVERIFY(offered.isAccepted());
+    QCOMPARE(offered.dropAction(), Qt::LinkAction);
+
+    // A file is no folder: the window says so, rather than look as if it found nothing.
     QMimeData file;
     file.setUrls({QUrl::fromLocalFile(tree.path("x.png"))});
-    QDragEnterEvent refused(at, Qt::CopyAction, &file, Qt::LeftButton, Qt::NoModifier);
-    refused.setAccepted(false);
-    QCoreApplication::sendEvent(&f.window, &refused);
-    QVERIFY(!refused.isAccepted());
+    QDropEvent fileDrop(QPointF(at), Qt::CopyAction, &file, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&f.window, &fileDrop);
+    f.settle();
+    QCOMPARE(f.window.statusMessage().text(), tree.path("x.png") + " is a file, not a folder");
 }
 
 // A new scan must not replace the scan state under a delete command that waits for its
@@ -458,7 +490,7 @@ void ReviewWindowTest::aRequestDuringTheAlertWaitsForTheAnswer() {
     const QString p0 = f.leftPath();
 
     bool waited = false;
-    answerNextModal([&](QWidget* dialog) {
+    answerNextDialog([&](QWidget* dialog) {
         f.window.openPath(other.rootBytes());
         QFileOpenEvent event(other.root());
         QCoreApplication::sendEvent(qApp, &event);
@@ -467,6 +499,7 @@ void ReviewWindowTest::aRequestDuringTheAlertWaitsForTheAnswer() {
         clickMessageBoxButton(dialog, "Yes");
     });
     QTest::mouseClick(f.ui.left, Qt::LeftButton);
+    f.idle();
     QVERIFY(waited);
     QVERIFY(!tree.exists(p0));
     f.settle();
@@ -500,11 +533,12 @@ void ReviewWindowTest::aFolderThatVanishesWhileShown() {
     f.settle();
     tree.reset(); // the whole folder is gone
     QString message;
-    answerNextModal([&](QWidget* dialog) {
+    answerNextDialog([&](QWidget* dialog) {
         message = qobject_cast<QMessageBox*>(dialog)->text();
         qobject_cast<QMessageBox*>(dialog)->accept();
     });
     QTest::mouseClick(f.ui.left, Qt::LeftButton);
+    f.idle();
     QCOMPARE(f.desktop.failures, 1);
     QVERIFY(!message.isEmpty());
     QTRY_VERIFY(f.ui.open->isEnabled()); // the walk went on, found nothing, and ended

@@ -34,6 +34,7 @@ private:
 };
 
 void ShellTest::initTestCase() {
+    twinpics::test::useOwnSettingsAndTrash();
     // A runtime folder of the test's own, so that no running Twinpics takes the paths.
     QVERIFY(runtime_.isValid());
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
@@ -48,7 +49,7 @@ void ShellTest::argumentsAreThePathsAfterQtsOptions() {
 
 void ShellTest::closingTheWindowEndsTheApplication() {
     // The first path has a pair, the second has no candidate: if both are scanned, in this
-    // order, the window shows the first's pair and the second's count.
+    // order, the window ends saying that the second has no pairs.
     TempTree first, second;
     first.writePng("a.jpg", Qt::red);
     first.copy("a.jpg", "b.jpg");
@@ -63,8 +64,9 @@ void ShellTest::closingTheWindowEndsTheApplication() {
     bool pathsArrived = false, aliveAfterOtherWindowClosed = false, closedWhilePairShown = false;
     // Once the loop runs: the launch's paths have been delivered.
     QTimer::singleShot(300, [&] {
-        pathsArrived = ui.leftPath->text() == "a.jpg" || ui.leftPath->text() == "b.jpg";
-        pathsArrived = pathsArrived && ui.maxNumber->text() == "0";
+        // The last of them has no pairs: the window says so, and shows no pair.
+        pathsArrived = window.statusMessage().text().startsWith("No duplicate JPEG files in");
+        pathsArrived = pathsArrived && ui.leftPath->text().isEmpty();
         // Another window opens and closes: the application goes on.
         auto* other = new QMessageBox(QMessageBox::Information, "Other", "Not the review window");
         other->setAttribute(Qt::WA_DeleteOnClose);
@@ -109,8 +111,7 @@ void ShellTest::theLaunchTypeIsThatOfTheLaunchPaths() {
     bool pairShown = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        pairShown = window.controller().hasPairOnDisplay() &&
-                    window.ui().leftPath->text().endsWith(".tiff");
+        pairShown = window.hasPairOnDisplay() && window.ui().leftPath->text().endsWith(".tiff");
         if (pairShown)
             window.close();
     });

@@ -147,6 +147,7 @@ private:
 };
 
 void SingleInstanceTest::initTestCase() {
+    twinpics::test::useOwnSettingsAndTrash();
     QVERIFY(runtime_.isValid());
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
     qputenv("DISPLAY", testDisplay);
@@ -177,7 +178,7 @@ void SingleInstanceTest::aSecondLaunchHandsItsPathToTheFirst() {
 
     // The first scans it, as an open-file request.
     QTRY_COMPARE(ui.maxNumber->text(), QString("3"));
-    QVERIFY(first.window()->controller().hasPairOnDisplay());
+    QVERIFY(first.window()->hasPairOnDisplay());
     QVERIFY(!ui.open->isEnabled());
     QCOMPARE(ui.leftPath->text().at(1), QChar('.'));
     QCOMPARE(ui.rightPath->text().at(1), QChar('.'));
@@ -189,7 +190,7 @@ void SingleInstanceTest::aSecondLaunchHandsItsPathToTheFirst() {
     third.setProcessEnvironment(launchEnvironment(runtime_.path(), testDisplay));
     runLaunch(third, {tree.path("pair"), tree.path("single")});
     QCOMPARE(third.exitCode(), 0);
-    QTRY_COMPARE(ui.maxNumber->text(), QString("1"));
+    QTRY_VERIFY(first.window()->statusMessage().text().startsWith("No duplicate PNG files in"));
     QTRY_VERIFY(ui.open->isEnabled());
 }
 
@@ -222,7 +223,7 @@ void SingleInstanceTest::aLaunchHandsOverItsTypeAndANonUtf8Folder() {
 
     QCOMPARE(ui.imageType->currentIndex(), 1); // GIF
     QTRY_COMPARE(ui.maxNumber->text(), QString("2"));
-    QVERIFY(first.window()->controller().hasPairOnDisplay());
+    QVERIFY(first.window()->hasPairOnDisplay());
     QVERIFY(ui.leftPath->text().endsWith(".gif"));
 }
 

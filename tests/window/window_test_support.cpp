@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -62,19 +63,33 @@ namespace {
 bool answered = true;
 }
 
-void answerNextModal(std::function<void(QWidget*)> answer, int timeoutMs) {
+void useOwnSettingsAndTrash() {
+    static QTemporaryDir own;
+    QVERIFY(own.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(own.filePath("config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(own.filePath("data")));
+}
+
+// The dialogs are not modal: the one to answer is the visible dialog that was not there
+// when the wait began.
+void answerNextDialog(std::function<void(QWidget*)> answer, int timeoutMs) {
     answered = false;
     auto* timer = new QTimer(qApp);
     auto started = std::make_shared<QElapsedTimer>();
     started->start();
     QObject::connect(timer, &QTimer::timeout, timer, [timer, started, timeoutMs, answer] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (dialog != nullptr && dialog->isVisible()) {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QDialog*>(widget);
+            if (dialog == nullptr || !dialog->isVisible() || dialog->property("answered").toBool())
+                continue;
             timer->stop();
             timer->deleteLater();
+            dialog->setProperty("answered", true);
             answered = true;
             answer(dialog);
-        } else if (started->elapsed() > timeoutMs) {
+            return;
+        }
+        if (started->elapsed() > timeoutMs) {
             timer->stop();
             timer->deleteLater();
         }
@@ -82,13 +97,13 @@ void answerNextModal(std::function<void(QWidget*)> answer, int timeoutMs) {
     timer->start(10);
 }
 
-bool modalAnswered() {
+bool dialogAnswered() {
     return answered;
 }
 
 void clickMessageBoxButton(QWidget* dialog, const QString& text) {
     auto* box = qobject_cast<QMessageBox*>(dialog);
-    QVERIFY2(box != nullptr, "the modal dialog is not a message box");
+    QVERIFY2(box != nullptr, "the dialog is not a message box");
     for (QAbstractButton* button : box->buttons()) {
         if (button->text() == text) {
             button->click();
@@ -98,22 +113,24 @@ void clickMessageBoxButton(QWidget* dialog, const QString& text) {
     QFAIL(qPrintable("no button " + text));
 }
 
-int RecordingDesktop::runAlert(const std::string& title, const std::string& message,
-                               const std::string& defaultButton,
-                               const std::string& alternateButton) {
+void RecordingDialogs::askAlert(const std::string& title, const std::string& message,
+                                const std::string& defaultButton,
+                                const std::string& alternateButton,
+                                std::function<void(int)> answered) {
     ++alerts;
     lastAlertMessage = message;
-    return QtDesktop::runAlert(title, message, defaultButton, alternateButton);
+    QtDialogs::askAlert(title, message, defaultButton, alternateButton, std::move(answered));
 }
 
-void RecordingDesktop::beep() {
+void RecordingDialogs::beep() {
     ++beeps;
-    QtDesktop::beep();
+    QtDialogs::beep();
 }
 
-void RecordingDesktop::reportFailure(const std::string& title, const std::string& message) {
+void RecordingDialogs::reportFailure(const std::string& title, const std::string& message,
+                                     std::function<void()> closed) {
     ++failures;
-    QtDesktop::reportFailure(title, message);
+    QtDialogs::reportFailure(title, message, std::move(closed));
 }
 
 } // namespace twinpics::test

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qt_desktop.h"
+#include "qt_dialogs.h"
 
 #include <QColor>
 #include <QImage>
@@ -33,22 +33,28 @@ private:
     QTemporaryDir dir_;
 };
 
-// Calls answer with the modal dialog once one is up (from inside its event loop), or fails
-// the wait when none comes within timeout.
-void answerNextModal(std::function<void(QWidget* dialog)> answer, int timeoutMs = 5000);
-// Clicks the button of the active modal message box whose text is text.
+// Points the settings and the trash (XDG_CONFIG_HOME, XDG_DATA_HOME) at a folder of the test
+// program's own, so that no run sees another's settings and nothing reaches the user's.
+void useOwnSettingsAndTrash();
+
+// Calls answer with the next dialog that comes up (the question, the chooser or a
+// failure message) once it is shown, or gives up when none comes within timeout.
+void answerNextDialog(std::function<void(QWidget* dialog)> answer, int timeoutMs = 5000);
+// Clicks the button of the message box whose text is text.
 void clickMessageBoxButton(QWidget* dialog, const QString& text);
-// Whether a modal dialog has come up since the last answerNextModal and is still waiting.
-bool modalAnswered();
+// Whether a dialog has come up since the last answerNextDialog, and was answered.
+bool dialogAnswered();
 
 // The real dialogs, with the beeps, alerts and failure messages counted.
-class RecordingDesktop : public QtDesktop {
+class RecordingDialogs : public QtDialogs {
 public:
-    using QtDesktop::QtDesktop;
-    int runAlert(const std::string& title, const std::string& message,
-                 const std::string& defaultButton, const std::string& alternateButton) override;
+    using QtDialogs::QtDialogs;
+    void askAlert(const std::string& title, const std::string& message,
+                  const std::string& defaultButton, const std::string& alternateButton,
+                  std::function<void(int)> answered) override;
     void beep() override;
-    void reportFailure(const std::string& title, const std::string& message) override;
+    void reportFailure(const std::string& title, const std::string& message,
+                       std::function<void()> closed) override;
 
     int beeps = 0;
     int alerts = 0;
