@@ -12,7 +12,7 @@ DEMO_PACKAGES := imagemagick fonts-dejavu-core xvfb xdotool
 # The fuzz targets: clang and its libFuzzer runtime.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 # make bench: what the search needs without the window, and the peers it is timed against.
-BENCH_PACKAGES := cmake make g++ pkg-config jdupes rdfind fdupes rmlint duff
+BENCH_PACKAGES := cmake make g++ pkg-config libxxhash-dev jdupes rdfind fdupes rmlint duff
 
 .PHONY: all build asan-build fuzz-build test fuzz run demo screenshot bench format clean
 
