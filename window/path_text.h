@@ -12,6 +12,8 @@ namespace twinpics {
 QString displayText(const std::string& bytes);
 
 // A path the toolkit gave as text (the folder chooser), as the bytes the file system uses.
+// A name that is not UTF-8 comes as text with replacement characters; each such part is
+// found again among its folder's entries, when exactly one entry reads as it does.
 std::string pathBytes(const QString& path);
 
 } // namespace twinpics
