@@ -71,7 +71,7 @@ ContentIndex::Twin ContentIndex::nextTwin(const ScanState& state, std::int32_t l
             return {run.last, false, true};
         return sameness == Sameness::identical ? Twin{run.last, true, false} : none;
     }
-    const SiftedRun* sift = sifted(state, run, stop);
+    SiftedRun* sift = sifted(state, run, stop);
     if (sift == nullptr)
         return {after, false, true};
     const std::int32_t leftClass = sift->classOf[static_cast<std::size_t>(left - run.first)];
@@ -90,8 +90,8 @@ ContentIndex::Twin ContentIndex::nextTwin(const ScanState& state, std::int32_t l
     return none;
 }
 
-const ContentIndex::SiftedRun* ContentIndex::sifted(const ScanState& state, const Run& run,
-                                                    const std::stop_token& stop) {
+ContentIndex::SiftedRun* ContentIndex::sifted(const ScanState& state, const Run& run,
+                                              const std::stop_token& stop) {
     if (const auto known = runs_.find(run.first); known != runs_.end())
         return &known->second;
     SiftedRun result;
@@ -108,6 +108,7 @@ const ContentIndex::SiftedRun* ContentIndex::sifted(const ScanState& state, cons
     const auto length = static_cast<std::size_t>(run.last - run.first + 1);
     result.classOf.assign(length, -1);
     result.identities.resize(length);
+    result.checkedAt.resize(length);
     result.members.resize(static_cast<std::size_t>(sift->classes));
     for (std::size_t file = 0; file < live.size(); ++file) {
         const std::int32_t id = sift->classOf[file];
@@ -122,26 +123,35 @@ const ContentIndex::SiftedRun* ContentIndex::sifted(const ScanState& state, cons
 }
 
 // Both files must still be what they were when their class was made, and two files rather
-// than one reached twice; a file that has changed since is compared afresh.
-bool ContentIndex::stillTwins(const ScanState& state, const SiftedRun& sift, const Run& run,
+// than one reached twice; a pair of which either has changed since is compared afresh.
+bool ContentIndex::stillTwins(const ScanState& state, SiftedRun& sift, const Run& run,
                               std::int32_t left, std::int32_t right, const std::stop_token& stop) {
-    const std::string leftPath = fullPath(state, left);
-    const std::string rightPath = fullPath(state, right);
-    struct stat leftStatus {};
-    struct stat rightStatus {};
-    if (statDeep(leftPath, leftStatus) != 0 || statDeep(rightPath, rightStatus) != 0)
-        return false;
-    const FileIdentity a = identityOf(leftStatus);
-    const FileIdentity b = identityOf(rightStatus);
-    if (a.sameFileAs(b))
-        return false;
-    const auto unchanged = [&](const FileIdentity& now, std::int32_t entry) {
-        return now == sift.identities[static_cast<std::size_t>(entry - run.first)] &&
-               now.settledBefore(sift.startedAt);
+    const auto recorded = [&](std::int32_t entry) -> const FileIdentity& {
+        return sift.identities[static_cast<std::size_t>(entry - run.first)];
     };
-    if (unchanged(a, left) && unchanged(b, right))
+    if (unchangedSinceSift(state, sift, run, left) && unchangedSinceSift(state, sift, run, right))
+        return !recorded(left).sameFileAs(recorded(right));
+    return compareContents(fullPath(state, left), fullPath(state, right), tally_, stop) ==
+           Sameness::identical;
+}
+
+// A look at the file's identity, kept for a moment: a class of k copies shows k(k - 1) / 2
+// pairs in a row, and they need no more than k looks. A change within that moment would go
+// unseen until the next look; a deletion compares both files afresh in any case.
+bool ContentIndex::unchangedSinceSift(const ScanState& state, SiftedRun& sift, const Run& run,
+                                      std::int32_t entry) {
+    constexpr auto lookKept = std::chrono::milliseconds(250);
+    const auto at = static_cast<std::size_t>(entry - run.first);
+    const Clock::time_point now = Clock::now();
+    if (sift.checkedAt[at] != Clock::time_point{} && now - sift.checkedAt[at] < lookKept)
         return true;
-    return compareContents(leftPath, rightPath, tally_, stop) == Sameness::identical;
+    struct stat status {};
+    const FileIdentity& recorded = sift.identities[at];
+    if (statDeep(fullPath(state, entry), status) != 0 || identityOf(status) != recorded ||
+        !recorded.settledBefore(sift.startedAt))
+        return false;
+    sift.checkedAt[at] = now;
+    return true;
 }
 
 bool ContentIndex::siftAhead(const ScanState& state, std::int32_t after,

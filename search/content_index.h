@@ -4,6 +4,7 @@
 #include "regular_file.h"
 #include "review_tally.h"
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <stop_token>
@@ -58,20 +59,24 @@ private:
         std::int32_t first = 0;
         std::int32_t last = 0;
     };
+    using Clock = std::chrono::steady_clock;
     struct SiftedRun {
         std::int64_t startedAt = 0;                     // file clock seconds, before any read
         std::vector<std::int32_t> classOf;              // per entry of the run; -1: none
         std::vector<FileIdentity> identities;           // per entry, when it was read
         std::vector<std::vector<std::int32_t>> members; // per class, ascending entries
+        std::vector<Clock::time_point> checkedAt;       // per entry: last found unchanged
     };
 
     static Run runOf(const ScanState& state, std::int32_t entry);
     DuplicateCensus censusOfClass(const ScanState& state, const SiftedRun& sift,
                                   const std::vector<std::int32_t>& members, std::int32_t left,
                                   std::int32_t right) const;
-    const SiftedRun* sifted(const ScanState& state, const Run& run, const std::stop_token& stop);
-    bool stillTwins(const ScanState& state, const SiftedRun& sift, const Run& run,
-                    std::int32_t left, std::int32_t right, const std::stop_token& stop);
+    SiftedRun* sifted(const ScanState& state, const Run& run, const std::stop_token& stop);
+    bool stillTwins(const ScanState& state, SiftedRun& sift, const Run& run, std::int32_t left,
+                    std::int32_t right, const std::stop_token& stop);
+    bool unchangedSinceSift(const ScanState& state, SiftedRun& sift, const Run& run,
+                            std::int32_t entry);
 
     std::map<std::int32_t, SiftedRun> runs_; // by the run's first entry
     ReadTally tally_;
