@@ -4,11 +4,16 @@
 //   - two 800 × 600 panes showing pairs and painting them, cold and with the next pair
 //     prefetched while the user looks at this one;
 //   - the peak resident memory of this process and of the decoders after the review.
+//   - the whole window: from an answer (Skip) to the next pair painted and taking answers,
+//     each pair a new photo in two copies, so that every answer needs a new decode.
 // Prints one line a figure. Not a test: the figures depend on the machine.
 #include "image_loader.h"
 #include "image_pane.h"
+#include "main_window.h"
+#include "ui_review_window.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -32,14 +37,14 @@ constexpr QSize paneSize(800, 600);
 constexpr int copies = 8;
 
 // Something like a photo, so that the JPEG is of a photo's size and decoding effort.
-QImage photoLike(QSize size) {
+QImage photoLike(QSize size, quint32 seed = 42) {
     QImage image(size, QImage::Format_RGB32);
     QPainter painter(&image);
     QLinearGradient gradient(0, 0, size.width(), size.height());
     gradient.setColorAt(0, Qt::darkBlue);
     gradient.setColorAt(1, Qt::yellow);
     painter.fillRect(image.rect(), gradient);
-    QRandomGenerator random(42);
+    QRandomGenerator random(seed);
     const int reach = std::max(8, size.width() / 15);
     for (int i = 0; i < 3000; ++i) {
         painter.setBrush(QColor::fromRgb(random.generate()));
@@ -152,6 +157,54 @@ void reviewSharedPairs(ImageLoader& loader, ImagePane& left, ImagePane& right,
                 *std::max_element(times.begin(), times.end()));
 }
 
+// pairs distinct photos, each in two copies, in folder/pairs-stem.
+QByteArray writePairs(const QTemporaryDir& folder, const char* stem, QSize size, int pairs) {
+    const QString root = folder.filePath(QString("pairs-%1").arg(stem));
+    QDir().mkpath(root);
+    for (int i = 0; i < pairs; ++i) {
+        const QImage photo = photoLike(size, quint32(i + 1));
+        for (const char* copy : {"a", "b"})
+            photo.save(QString("%1/%2-%3.jpg").arg(root).arg(i).arg(copy), "JPEG", 90);
+    }
+    return QFile::encodeName(root);
+}
+
+// Waits until the window takes answers for a new pair, or its walk is over.
+void waitForThePair(MainWindow& window) {
+    QEventLoop loop;
+    QObject::connect(&window, &MainWindow::answersTaken, &loop, &QEventLoop::quit);
+    QObject::connect(&window, &MainWindow::commandFinished, &loop, [&] {
+        if (!window.hasPairOnDisplay())
+            loop.quit();
+    });
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The window as the user has it: Skip pressed on a painted pair, until the next pair is
+// painted and takes answers.
+void answerLatency(const QByteArray& root, const char* label) {
+    MainWindow window;
+    window.resize(1600, 1000);
+    window.show();
+    window.ui().confirmation->setChecked(false);
+    window.selectImageType(0);
+    window.openPath(root.toStdString());
+    waitForThePair(window);
+    std::vector<double> times;
+    while (window.hasPairOnDisplay() && window.takesAnswers()) {
+        QTest::qWait(200); // the user looks at the pair
+        QElapsedTimer clock;
+        clock.start();
+        window.ui().skipTheRope->click();
+        waitForThePair(window);
+        if (window.hasPairOnDisplay())
+            times.push_back(elapsedMs(clock));
+    }
+    std::printf("%s: answer to the next pair painted, median %.1f ms (max %.1f, %zu answers)\n",
+                label, median(times), *std::max_element(times.begin(), times.end()), times.size());
+}
+
 // Sets this process's peak resident memory back to what it holds now.
 void resetPeak() {
     QFile clear("/proc/self/clear_refs");
@@ -206,6 +259,17 @@ int main(int argc, char** argv) {
     std::printf("peak memory: this process %ld MiB while reviewing (%ld MiB making the JPEGs)\n",
                 peakKiB("/proc/self/status") / 1024, setupPeak / 1024);
     for (pid_t decoder : reviewLoader.decoderProcessIds())
+        std::printf("peak memory: decoder %d %ld MiB\n", int(decoder),
+                    peakKiB(QString("/proc/%1/status").arg(decoder)) / 1024);
+
+    const QByteArray smallPairs = writePairs(folder, "1mp", {1155, 866}, 12);
+    const QByteArray largePairs = writePairs(folder, "24mp", {6000, 4000}, 12);
+    resetPeak();
+    answerLatency(smallPairs, "window, 1 MP pairs");
+    answerLatency(largePairs, "window, 24 MP pairs");
+    std::printf("peak memory: this process %ld MiB while answering in the window\n",
+                peakKiB("/proc/self/status") / 1024);
+    for (pid_t decoder : ImageLoader::shared().decoderProcessIds())
         std::printf("peak memory: decoder %d %ld MiB\n", int(decoder),
                     peakKiB(QString("/proc/%1/status").arg(decoder)) / 1024);
     return 0;
