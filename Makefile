@@ -13,8 +13,11 @@ DEMO_PACKAGES := imagemagick fonts-dejavu-core xvfb xdotool
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 # make bench: what the search needs without the window, and the peers it is timed against.
 BENCH_PACKAGES := cmake make g++ pkg-config libxxhash-dev jdupes rdfind fdupes rmlint duff
+# make bench-window: the real window under a window manager, and its pictures' latency.
+WINDOW_BENCH_PACKAGES := xvfb openbox wmctrl python3-xlib bc
 
-.PHONY: all build asan-build fuzz-build test fuzz run demo screenshot bench format clean
+.PHONY: all build asan-build fuzz-build test fuzz run demo screenshot bench bench-window format \
+	clean
 
 all: build
 
@@ -102,6 +105,12 @@ bench:
 	  $(if $(RUNS),--runs $(RUNS)) $(if $(BENCH_SCALE),--scale $(BENCH_SCALE)) \
 	  $(if $(BEFORE),--before '$(BEFORE)') $(if $(BEFORE_TIMEOUT),--before-timeout $(BEFORE_TIMEOUT)) \
 	  $(if $(BEFORE_SKIP),--before-skip '$(BEFORE_SKIP)')
+
+bench-window: build
+	$(call install_missing,$(WINDOW_BENCH_PACKAGES))
+	cmake --build $(BUILD) -j$$(nproc) --target twinpics-bench-decode
+	bench/window_liveness.sh $(BUILD)/twinpics
+	QT_QPA_PLATFORM=offscreen $(BUILD)/twinpics-bench-decode
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
