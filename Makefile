@@ -87,7 +87,7 @@ demo: build
 
 screenshot: build
 	$(call install_missing,$(DEMO_PACKAGES))
-	tools/screenshot.sh $(BUILD)/twinpics resources/screenshot.png
+	tools/screenshot.sh $(BUILD)/twinpics resources/screenshots
 
 # Times the search against the peers on large generated trees kept in BENCH_DIR (not run by
 # CI). Options: TREES="photos scanner burst burst40 big wide", RUNS=3, BENCH_DIR (default

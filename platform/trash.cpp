@@ -40,9 +40,12 @@ std::optional<dev_t> deviceOf(const std::string& path) {
     return status.st_dev;
 }
 
-// A folder of ours: made when missing, and only taken when it is a real folder we own.
+// A folder of ours: made when missing, with the folders above it (a new account has no
+// ~/.local/share yet), and only taken when it is a real folder we own.
 bool ownFolder(const std::string& path) {
-    ::mkdir(path.c_str(), 0700);
+    if (::mkdir(path.c_str(), 0700) != 0 && errno == ENOENT && path != "/" &&
+        ownFolder(parentOf(path)))
+        ::mkdir(path.c_str(), 0700);
     struct stat status {};
     return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
            status.st_uid == ::getuid();

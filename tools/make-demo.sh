@@ -18,8 +18,9 @@ if [ -e "$folder" ]; then
 fi
 mkdir -p -- "$folder"
 touch -- "$folder/$marker"
+long="$folder/Backup/Phone backups/2024-07-14 Sunday afternoon at the harbour with everyone"
 mkdir -p -- "$folder/Holiday 2024/picked" "$folder/Family" "$folder/Backup/old phone" \
-  "$folder/Wallpapers"
+  "$folder/Wallpapers" "$long/camera roll exported"
 
 # picture FILE SIZE BACKGROUND TITLE: a picture with a title on it; without the title when
 # ImageMagick has no font to write it with.
@@ -47,6 +48,8 @@ cp -- "$folder/Holiday 2024/sunset.jpg" "$folder/Holiday 2024/picked/sunset (1).
 cp -- "$folder/Holiday 2024/sunset.jpg" "$folder/Backup/old phone/IMG_0042.jpg"
 cp -- "$folder/Family/wizard.jpg" "$folder/Backup/wizard copy.jpg"
 cp -- "$folder/Holiday 2024/harbour.jpg" "$folder/Backup/old phone/IMG_0057.jpg"
+cp -- "$folder/Holiday 2024/harbour.jpg" \
+  "$long/camera roll exported/IMG_20240714_153012_harbour_panorama_final.jpg"
 cp -- "$folder/Wallpapers/dunes.png" "$folder/Backup/dunes.png"
 cp -- "$folder/Family/rose.png" "$folder/Backup/old phone/rose.png"
 

@@ -1,25 +1,26 @@
 #!/usr/bin/env bash
-# Takes the README's screenshot: the window on a fresh demo folder, at 1024×768, under a
-# virtual X server of its own (Xvfb), so it works on a machine without a display.
-#   tools/screenshot.sh PROGRAM OUTPUT.png [SKIPS]
-# SKIPS: how many pairs to skip (Alt+S, with xdotool) before the picture is taken.
-# Needs Xvfb (xvfb), xauth, xdotool and ImageMagick (convert, import).
+# Takes the README's screenshots of the window on a fresh demo folder, under a virtual X
+# server of its own (Xvfb), so it works on a machine without a display:
+#   pair.png            a pair with its details, at 1600×1000
+#   long-path.png       a pair with a long path, at 800×600
+#   end-of-walk.png     the end of a walk, the last answer's file moved to the trash
+#   missing-folder.png  a folder that does not exist
+#
+#   tools/screenshot.sh PROGRAM FOLDER
+# Needs Xvfb (xvfb), xdotool and ImageMagick (convert, import).
 set -euo pipefail
 
 program=$(realpath "$1")
-output=$2
-skips=${3:-1}
+output=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 for tool in Xvfb xdotool import convert; do
     command -v "$tool" >/dev/null || { echo "screenshot.sh: $tool is missing" >&2; exit 1; }
 done
 
 work=$(mktemp -d)
-xvfb_pid=
-app_pid=
+pids=()
 cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    kill "${pids[@]}" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf -- "$work"
 }
@@ -29,25 +30,58 @@ trap cleanup EXIT
 
 # A display number that is free: Xvfb picks it and writes it to the pipe.
 exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 10 number <&"$displayfd" || { echo "screenshot.sh: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$number"
+Xvfb -displayfd "$displayfd" -screen 0 1600x1000x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+read -r -t 10 number <&"$displayfd" || { echo "screenshot.sh: Xvfb did not start" >&2; exit 1; }
+# Folders of its own, so that a Twinpics running elsewhere, its settings and its trash are
+# not touched.
+export DISPLAY=":$number" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime"
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-# A runtime folder of its own, so that a Twinpics already running elsewhere gets nothing.
-mkdir -m 700 "$work/runtime"
-(cd "$work" && XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb exec "$program" demo) \
-    >"$work/app.log" 2>&1 &
-app_pid=$!
-
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Twinpics$' | head -n 1)
-xdotool windowmove "$window" 0 0 windowsize "$window" 1024 768
-sleep 1
-for ((n = 0; n < skips; n++)); do
-    xdotool windowfocus --sync "$window" key --window "$window" alt+s
+# start WIDTH HEIGHT [SETTINGS]: the window on the demo folder, at that size.
+start() {
+    mkdir -p "$XDG_CONFIG_HOME/io.github.twinpics"
+    printf '[General]\n%s\n' "${3:-}" >"$XDG_CONFIG_HOME/io.github.twinpics/Twinpics.conf"
+    (cd "$work" && exec "$program" demo) >>"$work/app.log" 2>&1 &
+    app=$!
+    pids+=($app)
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name 'Twinpics$' | head -n 1)
+    xdotool windowmove "$window" 0 0 windowsize "$window" "$1" "$2"
+    sleep 1.5
+}
+stop() {
+    kill "$app"
+    wait "$app" 2>/dev/null || true
+}
+keys() {
+    for key in "$@"; do
+        xdotool windowfocus --sync "$window" key --window "$window" "$key"
+        sleep 0.6
+    done
+}
+shoot() {
     sleep 0.5
-done
-sleep 1
-import -window root "$work/shot.png"
-convert "$work/shot.png" -strip "$output"
-echo "Wrote $output"
+    import -window "$window" "$work/shot.png"
+    convert "$work/shot.png" -strip "$output/$1"
+    echo "Wrote $output/$1"
+}
+
+mkdir -p "$output"
+start 1600 1000
+keys alt+s alt+s
+shoot pair.png
+stop
+
+start 800 600
+keys alt+s alt+s alt+s alt+s alt+s
+shoot long-path.png
+stop
+
+start 1200 800 $'askBeforeDeleting=false\nmoveToTrash=true'
+keys alt+r alt+r alt+r alt+r alt+r alt+r alt+r alt+r
+shoot end-of-walk.png
+"$program" "$work/no such folder"
+sleep 1.5
+shoot missing-folder.png
+stop

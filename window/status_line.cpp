@@ -15,20 +15,31 @@ QString bytesText(std::uint64_t bytes) {
     return QLocale().formattedDataSize(static_cast<qint64>(bytes), 1, QLocale::DataSizeSIFormat);
 }
 
+// "1 pair" or "12 pairs".
+QString counted(std::uint64_t count, const QString& one, const QString& many) {
+    return QLocale().toString(qulonglong(count)) + " " + (count == 1 ? one : many);
+}
+
 QString sessionText(const ReviewTally& session) {
-    return QObject::tr("This session: %n pair(s) answered", nullptr,
-                       static_cast<int>(session.pairsAnswered)) +
-           " · " + removalsText(session);
+    return QObject::tr("This session: %1 answered · %2")
+        .arg(counted(session.pairsAnswered, QObject::tr("pair"), QObject::tr("pairs")),
+             removalsText(session));
 }
 
 } // namespace
 
 QString removalsText(const ReviewTally& tally) {
-    QStringList parts{QObject::tr("%n file(s) deleted", nullptr, int(tally.filesDeleted)) + " · " +
-                      QObject::tr("%1 freed").arg(bytesText(tally.bytesDeleted))};
+    QStringList parts;
+    if (tally.filesDeleted != 0)
+        parts << QObject::tr("%1 deleted · %2 freed")
+                     .arg(counted(tally.filesDeleted, QObject::tr("file"), QObject::tr("files")),
+                          bytesText(tally.bytesDeleted));
     if (tally.filesTrashed != 0)
-        parts << QObject::tr("%n file(s) moved to the trash (%1)", nullptr, int(tally.filesTrashed))
-                     .arg(bytesText(tally.bytesTrashed));
+        parts << QObject::tr("%1 moved to the trash (%2)")
+                     .arg(counted(tally.filesTrashed, QObject::tr("file"), QObject::tr("files")),
+                          bytesText(tally.bytesTrashed));
+    if (parts.isEmpty())
+        parts << QObject::tr("nothing deleted");
     return parts.join(QStringLiteral(" · "));
 }
 
@@ -81,7 +92,7 @@ void StatusLine::showPair(const ReviewSummary& summary) {
 void StatusLine::showWalkOver(const ReviewSummary& summary, bool stopped) {
     const QString start = stopped ? tr("Search stopped") : tr("No more duplicates");
     show(start + " · " +
-             tr("%n pair(s) shown", nullptr, static_cast<int>(summary.scan.pairsShown)) + " · " +
+             tr("%1 shown").arg(counted(summary.scan.pairsShown, tr("pair"), tr("pairs"))) + " · " +
              removalsText(summary.scan),
          summary);
 }

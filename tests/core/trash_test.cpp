@@ -49,6 +49,13 @@ TEST_F(TrashTest, MovesTheFileWithWhatFileManagersNeedToPutItBack) {
                           "(.|\n)*DeletionDate=[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}\n"));
 }
 
+TEST_F(TrashTest, MakesTheTrashAndTheFoldersAboveIt) {
+    ::setenv("XDG_DATA_HOME", tree.path("new account/.local/share").c_str(), 1);
+    tree.file("photo.jpg", "bytes");
+    ASSERT_TRUE(std::holds_alternative<TrashedFile>(moveToTrash(tree.path("photo.jpg"))));
+    EXPECT_EQ(tree.read("new account/.local/share/Trash/files/photo.jpg"), "bytes");
+}
+
 TEST_F(TrashTest, GivesASecondFileOfOneNameANameOfItsOwn) {
     tree.file("a/photo.jpg", "first");
     tree.file("b/photo.jpg", "second");

@@ -412,17 +412,22 @@ void ReviewWindowTest::theKeyboardAnswersAndFocusNeverSitsOnADelete() {
     f.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
 
-    // Alt+S skips, Alt+A switches the question off, Alt+R and Alt+L delete.
+    // Alt+S skips, Alt+A switches the question off, Alt+R and Alt+L delete. Each key is
+    // pressed once the pair is painted: keys that come before are dropped.
+    f.idle();
     QTest::keyClick(&f.window, Qt::Key_S, Qt::AltModifier);
-    QTRY_VERIFY(f.rightPath() != p1);
+    f.idle();
+    QVERIFY(f.rightPath() != p1);
     QTest::keyClick(&f.window, Qt::Key_A, Qt::AltModifier);
     QTRY_VERIFY(!f.ui.confirmation->isChecked());
     const QString p2 = f.rightPath();
     QTest::keyClick(&f.window, Qt::Key_L, Qt::AltModifier);
-    QTRY_VERIFY(!tree.exists(p0));
-    QTRY_COMPARE(f.leftPath(), p1);
+    f.idle();
+    QVERIFY(!tree.exists(p0));
+    QCOMPARE(f.leftPath(), p1);
     QTest::keyClick(&f.window, Qt::Key_R, Qt::AltModifier);
-    QTRY_VERIFY(!tree.exists(p2));
+    f.idle();
+    QVERIFY(!tree.exists(p2));
     QTRY_VERIFY(f.ui.open->isEnabled());
     QCOMPARE(f.desktop.alerts, 0);
 
