@@ -12,14 +12,7 @@ program=$(realpath "$1")
 files=${2:-800}
 mib=${3:-2}
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    kill "${pids[@]}" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf -- "$work"
-}
-trap cleanup EXIT
+. "$here/../tools/virtual-display.sh" 1280x900
 
 /usr/bin/python3 - "$work/tree" "$files" "$mib" <<'PY'
 import os, random, sys
@@ -34,11 +27,7 @@ for n in range(files):
         out.write(edge + bytes(middle) + edge)
 PY
 
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1280x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-read -r -t 10 number <&"$displayfd"
-export DISPLAY=":$number" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config"
+export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config"
 export XDG_DATA_HOME="$work/data" QT_QPA_PLATFORM=xcb
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 openbox >"$work/openbox.log" 2>&1 &

@@ -66,9 +66,7 @@ TEST(FileTree, PassesOverAFolderThatCannotBeRead) {
 
 TEST(FileTree, WalksDeepTrees) {
     TempTree tree;
-    std::string deep;
-    for (int level = 0; level < 300; ++level)
-        deep += "d/";
+    const std::string deep = testing::nestedFolders(300);
     tree.file(deep + "bottom.jpg", "x");
     const auto entries = listing(tree.root());
     ASSERT_EQ(entries.size(), 301u);
@@ -79,9 +77,7 @@ TEST(FileTree, WalksDeepTrees) {
 // folder, so how the root is spelled makes no difference either.
 TEST(FileTree, ListsTreesNestedDeeperThanAPathCanBeLong) {
     TempTree tree;
-    std::string deep;
-    for (int level = 0; level < 3000; ++level)
-        deep += "d/";
+    const std::string deep = testing::nestedFolders(3000);
     tree.file(deep + "bottom.jpg", "x");
     ASSERT_GT(tree.path(deep).size(), std::size_t{PATH_MAX});
     for (const std::string& root : {tree.root(), tree.root() + "//", tree.root() + "/./d/.."}) {

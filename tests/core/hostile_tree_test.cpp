@@ -19,13 +19,6 @@ namespace {
 
 using PairSet = std::set<std::pair<std::string, std::string>>;
 
-std::string deepFolder(int levels) {
-    std::string path;
-    for (int level = 0; level < levels; ++level)
-        path += "deep/";
-    return path;
-}
-
 // The unordered pairs of a group of names that show one content.
 void addPairs(const std::vector<std::string>& names, PairSet& into) {
     for (std::size_t a = 0; a < names.size(); ++a)
@@ -100,9 +93,9 @@ protected:
 
     // Deeper than a path can be long, and 100,000 entries in one folder.
     void deepAndWide(PairSet& expected) {
-        tree.file(deepFolder(3000) + "bottom.jpg", "deep down");
+        tree.file(nestedFolders(3000) + "bottom.jpg", "deep down");
         tree.file("top.jpg", "deep down");
-        addPairs({deepFolder(3000) + "bottom.jpg", "top.jpg"}, expected);
+        addPairs({nestedFolders(3000) + "bottom.jpg", "top.jpg"}, expected);
         tree.folder("crowd");
         const int folder = ::open(tree.path("crowd").c_str(), O_PATH | O_DIRECTORY);
         for (int k = 0; k < 100000; ++k) {

@@ -58,9 +58,7 @@ TEST_F(OddEntries, AwkwardNamesAreFoundShownAndRemovedAsTheyAre) {
 }
 
 TEST_F(OddEntries, PairsDeeperThanAPathCanBeLongAreFoundAndDeleted) {
-    std::string deep;
-    for (int level = 0; level < 3000; ++level)
-        deep += "d/";
+    const std::string deep = nestedFolders(3000);
     tree.file(deep + "a.jpg", "same");
     tree.file(deep + "b.jpg", "same");
     tree.file("top.jpg", "same");

@@ -121,4 +121,11 @@ std::string TempTree::read(const std::string& relative) const {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::string nestedFolders(int levels) {
+    std::string path;
+    for (int level = 0; level < levels; ++level)
+        path += "d/";
+    return path;
+}
+
 } // namespace twinpics::testing

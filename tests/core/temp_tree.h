@@ -30,4 +30,7 @@ private:
     std::string root_;
 };
 
+// levels folders, one inside the other, as a relative path ending in '/': "d/d/…/d/".
+std::string nestedFolders(int levels);
+
 } // namespace twinpics::testing
