@@ -242,7 +242,11 @@ void MainWindow::finish(const ReviewSummary& summary) {
                                         unreadableRoot_->error, summary);
         clearPairAndCounters();
     } else if (scanned) {
-        statusLine_->showNoPairs(summary, imageTypeName(tagAtStart_));
+        // A scan stopped before its first pair has not found that there is none.
+        if (stopped_)
+            statusLine_->showWalkOver(summary, true);
+        else
+            statusLine_->showNoPairs(summary, imageTypeName(tagAtStart_));
         clearPairAndCounters();
     } else if (stopped_ || step_ == Step::left || step_ == Step::right || step_ == Step::skip) {
         showEndOfWalk(summary, before);

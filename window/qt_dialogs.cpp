@@ -7,7 +7,30 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <sys/stat.h>
+
 namespace twinpics {
+namespace {
+
+// Qt's chooser checks the folder it gives by the text of its name, and so refuses one whose
+// name is not UTF-8 as not found: such a folder is looked for by its bytes instead.
+class FolderChooser final : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override {
+        const QStringList folders = selectedFiles();
+        struct stat status {};
+        if (folders.size() == 1 && folders.first().contains(QChar::ReplacementCharacter) &&
+            ::stat(pathBytes(folders.first()).c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+
+} // namespace
 
 void QtDialogs::askAlert(const std::string& title, const std::string& message,
                          const std::string& defaultButton, const std::string& alternateButton,
@@ -31,7 +54,7 @@ void QtDialogs::askAlert(const std::string& title, const std::string& message,
 void QtDialogs::chooseFolder(const std::string& title, const std::string& startFolder,
                              std::function<void(std::optional<std::string>)> chosen) {
     const std::string& start = startFolder_.empty() ? startFolder : startFolder_;
-    auto* chooser = new QFileDialog(window_, displayText(title), displayText(start));
+    auto* chooser = new FolderChooser(window_, displayText(title), displayText(start));
     chooser->setFileMode(QFileDialog::Directory);
     chooser->setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
     QObject::connect(chooser, &QDialog::finished, chooser,

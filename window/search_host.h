@@ -38,8 +38,8 @@ public:
     explicit SearchHost(WindowSide window, QObject* parent = nullptr);
     ~SearchHost() override;
 
-    void run(SearchThread::Command command) { thread_->run(std::move(command)); }
-    void stop() { thread_->stop(); }
+    void run(SearchThread::Command command) { thread_.run(std::move(command)); }
+    void stop() { thread_.stop(); }
     const ScanProgress& progress() const { return progress_; }
 
     // What the next command reads, or does, whenever it comes.
@@ -69,7 +69,7 @@ private:
     MirroredPopUp imageType_;
     RelayedDesktop desktop_;
     std::unique_ptr<Controller> controller_;
-    std::unique_ptr<SearchThread> thread_; // last: stopped and joined first
+    SearchThread thread_; // last: stopped and joined first
 };
 
 } // namespace twinpics
