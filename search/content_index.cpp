@@ -24,10 +24,6 @@ std::int32_t walkStop(const ScanState& state, std::int32_t last) {
     return stop;
 }
 
-} // namespace
-
-// Pairs among count files of which some are one file reached under several names: those
-// groups are given by their sizes.
 using FileKey = std::pair<std::uint64_t, std::uint64_t>; // device and inode
 
 FileKey keyOf(const FileIdentity& identity) {
@@ -38,12 +34,16 @@ std::uint64_t pairsOf(std::uint64_t count) {
     return count < 2 ? 0 : count * (count - 1) / 2;
 }
 
+// Pairs among count files of which some are one file reached under several names: those
+// groups are given by their sizes.
 std::uint64_t pairsAmong(std::uint64_t count, const std::map<FileKey, std::uint64_t>& same) {
     std::uint64_t pairs = pairsOf(count);
     for (const auto& [file, names] : same)
         pairs -= pairsOf(names);
     return pairs;
 }
+
+} // namespace
 
 // The lists are sorted by size, so a run is found by bisection without a pass over it.
 ContentIndex::Run ContentIndex::runOf(const ScanState& state, std::int32_t entry) {
@@ -61,8 +61,9 @@ ContentIndex::Twin ContentIndex::nextTwin(const ScanState& state, std::int32_t l
     const Twin none{walkStop(state, run.last), false, false};
     if (after >= run.last)
         return none;
-    // A size that only two files have: one comparison settles it, so nothing is kept.
-    if (run.last - run.first == 1) {
+    // A size that only two files have: one comparison settles it, so nothing is kept, unless
+    // the run was sifted ahead already.
+    if (run.last - run.first == 1 && !runs_.contains(run.first)) {
         if (!state.isLive(run.last))
             return none;
         const Sameness sameness =
