@@ -1,22 +1,34 @@
 #include "window_test_support.h"
 
+#include "ui_review_window.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <QtTest>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
 namespace twinpics::test {
 
 TempTree::TempTree() {
     QVERIFY(dir_.isValid());
+}
+
+TempTree::~TempTree() {
+    std::error_code ignored;
+    std::filesystem::remove_all(rootBytes(), ignored);
 }
 
 std::string TempTree::rootBytes() const {
@@ -52,6 +64,26 @@ void TempTree::writeBytes(const QString& relative, const QByteArray& bytes) {
     QFile file(path(relative));
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void TempTree::writeSparse(const QString& relative, qint64 size, qint64 offset,
+                           const QByteArray& bytes) {
+    makeParent(relative);
+    QFile file(path(relative));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(size));
+    QVERIFY(file.seek(offset));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void TempTree::writePaddedPng(const QString& relative, QColor colour, qint64 size) {
+    writePng(relative, colour);
+    QVERIFY(QFile::resize(path(relative), size));
+}
+
+void TempTree::writeTwins(const QString& name, QColor colour, qint64 size) {
+    writePaddedPng(name + ".png", colour, size);
+    writePaddedPng(name + " copy.png", colour, size);
 }
 
 void TempTree::copy(const QString& from, const QString& to) {
@@ -131,6 +163,82 @@ void RecordingDialogs::reportFailure(const std::string& title, const std::string
                                      std::function<void()> closed) {
     ++failures;
     QtDialogs::reportFailure(title, message, std::move(closed));
+}
+
+WindowFixture::WindowFixture() {
+    window.resize(1024, 768);
+    window.show();
+    ui.imageType->setCurrentIndex(2); // PNG
+    activate();
+}
+
+QString WindowFixture::leftPath() const {
+    return ui.leftPath->text();
+}
+
+QString WindowFixture::rightPath() const {
+    return ui.rightPath->text();
+}
+
+void WindowFixture::setAsk(bool ask) {
+    if (ui.confirmation->isChecked() != ask)
+        QTest::mouseClick(ui.confirmation, Qt::LeftButton);
+    QCOMPARE(ui.confirmation->isChecked(), ask);
+}
+
+void WindowFixture::activate() {
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
+void WindowFixture::idle(int timeoutMs) {
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isSearching(), timeoutMs);
+    if (window.hasPairOnDisplay())
+        QTRY_VERIFY_WITH_TIMEOUT(window.takesAnswers(), timeoutMs);
+}
+
+void WindowFixture::settle(int timeoutMs) {
+    QTRY_COMPARE_WITH_TIMEOUT(window.pendingOpenRequests(), std::size_t(0), timeoutMs);
+    idle(timeoutMs);
+}
+
+void WindowFixture::scan(const TempTree& tree) {
+    window.openPath(tree.rootBytes());
+    settle();
+}
+
+void WindowFixture::click(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+    idle();
+}
+
+void answerChooser(const QString& folder, QString* startedIn) {
+    answerNextDialog([folder, startedIn](QWidget* dialog) {
+        auto* chooser = qobject_cast<QFileDialog*>(dialog);
+        QVERIFY(chooser != nullptr);
+        if (startedIn != nullptr)
+            *startedIn = chooser->directory().absolutePath();
+        if (folder.isEmpty()) {
+            chooser->reject();
+            return;
+        }
+        // Typed in full: what accept() takes first, whatever the file system model has
+        // loaded so far.
+        auto* name = chooser->findChild<QLineEdit*>("fileNameEdit");
+        QVERIFY(name != nullptr);
+        name->setText(folder);
+        // A folder the chooser does not find comes back as a modal warning: closed, and the
+        // chooser cancelled.
+        QTimer refusal;
+        QObject::connect(&refusal, &QTimer::timeout, &refusal, [] {
+            if (auto* warning = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                warning->reject();
+        });
+        refusal.start(10);
+        static_cast<QDialog*>(chooser)->accept(); // QFileDialog::accept, which checks the folder
+        if (chooser->isVisible())
+            chooser->reject();
+    });
 }
 
 } // namespace twinpics::test

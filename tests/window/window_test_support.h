@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main_window.h"
 #include "qt_dialogs.h"
 
 #include <QColor>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <string>
 
+class QAbstractButton;
 class QWidget;
 
 namespace twinpics::test {
@@ -18,6 +20,9 @@ namespace twinpics::test {
 class TempTree {
 public:
     TempTree();
+    // Removes the tree by the bytes of its names, which QTemporaryDir cannot do for names that
+    // are not UTF-8.
+    ~TempTree();
     QString root() const { return dir_.path(); }
     std::string rootBytes() const;
     QString path(const QString& relative) const;
@@ -26,6 +31,14 @@ public:
     // A PNG of one colour; dpi 0 records no resolution.
     void writePng(const QString& relative, QColor colour, QSize size = {40, 30}, int dpi = 0);
     void writeBytes(const QString& relative, const QByteArray& bytes);
+    // A file of size bytes that holds bytes at offset and a hole everywhere else: it takes no
+    // room on the disk, yet reads as size bytes.
+    void writeSparse(const QString& relative, qint64 size, qint64 offset, const QByteArray& bytes);
+    // A PNG of one colour followed by a hole up to size bytes: a picture among large files.
+    void writePaddedPng(const QString& relative, QColor colour, qint64 size);
+    // name.png and "name copy.png", padded PNGs of size bytes: pairs of different sizes are
+    // walked in the order of their sizes.
+    void writeTwins(const QString& name, QColor colour, qint64 size);
     void copy(const QString& from, const QString& to);
 
 private:
@@ -61,5 +74,33 @@ public:
     int failures = 0;
     std::string lastAlertMessage;
 };
+
+// The review window with the real dialogs, counted, shown, active, and set to PNG files.
+struct WindowFixture {
+    RecordingDialogs desktop{nullptr};
+    MainWindow window{&desktop};
+    Ui::ReviewWindow& ui = window.ui();
+
+    WindowFixture();
+    QString leftPath() const;
+    QString rightPath() const;
+    // Ticks or unticks the question before a deletion.
+    void setAsk(bool ask);
+    // Makes the window active again, as after a dialog: shortcuts only reach the active one.
+    void activate();
+    // Runs the event loop until the command under way is over and, when it left a pair on
+    // display, the pair is painted and takes answers.
+    void idle(int timeoutMs = 20000);
+    // Runs the event loop until the open-file requests are delivered and their scans over.
+    void settle(int timeoutMs = 20000);
+    // Opens the tree, as the desktop would, and waits until its scan is over.
+    void scan(const TempTree& tree);
+    // Clicks the button and waits until the command it started is over.
+    void click(QAbstractButton* button);
+};
+
+// Answers the next folder chooser with folder typed in its name field, or cancels it when
+// folder is empty or the chooser refuses it; startedIn gets the folder it opened in.
+void answerChooser(const QString& folder, QString* startedIn = nullptr);
 
 } // namespace twinpics::test
