@@ -44,7 +44,7 @@ ssize_t RegularFile::readAt(char* buffer, std::size_t size, std::int64_t offset)
             break;
         filled += static_cast<std::size_t>(got);
     }
-    tally_.bytes += filled;
+    tally_.addBytes(filled);
     return static_cast<ssize_t>(filled);
 }
 

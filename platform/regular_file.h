@@ -4,15 +4,31 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 
 namespace twinpics {
 
 // How much the search has read: files opened for their contents and bytes read from them.
+// Whoever wants to follow a long read is told every few MiB.
 struct ReadTally {
+    static constexpr std::uint64_t reportEvery = 8 << 20;
+
     std::uint64_t files = 0;
     std::uint64_t bytes = 0;
+    std::function<void(const ReadTally&)> report;
+
+    void addBytes(std::uint64_t count) {
+        bytes += count;
+        if (report && bytes - reported_ >= reportEvery) {
+            reported_ = bytes;
+            report(*this);
+        }
+    }
+
+private:
+    std::uint64_t reported_ = 0;
 };
 
 // A regular file opened for reading, links followed. Anything but a regular file is turned

@@ -55,6 +55,9 @@ void Controller::startOver(const std::string& folder) {
     state_.sizeArray = {};
     state_.nandeArray = {folder};
     state_.index = {};
+    state_.index.tally().report = [this](const ReadTally& total) {
+        observer_->contentsRead(total);
+    };
     ++scanCount_;
     siftedAhead_ = false;
     scanTally_ = {};

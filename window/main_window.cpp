@@ -234,8 +234,13 @@ void MainWindow::finish(const ReviewSummary& summary) {
         setWindowTitle(tr("%1 — Twinpics").arg(displayText(summary.root)));
     if (scanned && !unreadableRoot_)
         lastFolder_ = summary.root;
+    const bool putBack =
+        step_ == Step::undo && summary.session.filesTrashed < before.session.filesTrashed;
+    if (putBack)
+        statusLine_->showPutBack(displayText(*before.undoable), summary);
     if (summary.pairOnDisplay) {
-        statusLine_->showPair(summary);
+        if (!putBack)
+            statusLine_->showPair(summary);
         takeAnswersWhenPainted();
     } else if (unreadableRoot_) {
         statusLine_->showUnreadableRoot(unreadableRoot_->path, unreadableRoot_->reason,
@@ -250,8 +255,6 @@ void MainWindow::finish(const ReviewSummary& summary) {
         clearPairAndCounters();
     } else if (stopped_ || step_ == Step::left || step_ == Step::right || step_ == Step::skip) {
         showEndOfWalk(summary, before);
-    } else if (step_ == Step::undo && before.undoable) {
-        statusLine_->showPutBack(displayText(*before.undoable), summary);
     }
     openRequests_->schedule();
     Q_EMIT commandFinished();

@@ -15,11 +15,19 @@ QString elidedPath(const QString& path, const QFontMetrics& metrics, int width) 
         return path;
     const qsizetype slash = path.lastIndexOf('/');
     const QString name = path.mid(slash + 1);
-    const QString tail = slash < 0 ? name : "/" + name;
-    const int room = width - metrics.horizontalAdvance(tail);
-    if (slash < 0 || room < metrics.horizontalAdvance(QStringLiteral("…")))
+    if (slash < 0)
         return metrics.elidedText(name, Qt::ElideMiddle, width);
-    return metrics.elidedText(path.left(slash), Qt::ElideMiddle, room) + tail;
+    const QString tail = "/" + name;
+    const int room = width - metrics.horizontalAdvance(tail);
+    if (room >= metrics.horizontalAdvance(QStringLiteral("…")))
+        return metrics.elidedText(path.left(slash), Qt::ElideMiddle, room) + tail;
+    // Not even "…/name" fits: the name is cut in the middle, still after the mark that there
+    // were folders before it, as long as there is room for that.
+    const QString folders = QStringLiteral("…/");
+    const int nameRoom = width - metrics.horizontalAdvance(folders);
+    if (nameRoom < metrics.horizontalAdvance(QStringLiteral("…")))
+        return metrics.elidedText(name, Qt::ElideMiddle, width);
+    return folders + metrics.elidedText(name, Qt::ElideMiddle, nameRoom);
 }
 
 void PathField::paintEvent(QPaintEvent* event) {

@@ -46,10 +46,13 @@ QString removalsText(const ReviewTally& tally) {
 StatusLine::StatusLine(Labels labels, const ScanProgress& progress, QObject* parent)
     : QObject(parent), labels_(labels), progress_(progress) {
     connect(&progress_, &ScanProgress::changed, this, &StatusLine::followProgress);
+    refresh_.setInterval(250);
+    connect(&refresh_, &QTimer::timeout, this, &StatusLine::followProgress);
 }
 
 void StatusLine::searching() {
     searching_ = true;
+    refresh_.start();
     followProgress();
 }
 
@@ -117,6 +120,7 @@ void StatusLine::showUnreadableRoot(const QString& path, const QString& reason, 
 
 void StatusLine::show(const QString& text, const ReviewSummary& summary) {
     searching_ = false;
+    refresh_.stop();
     labels_.message.setText(text);
     labels_.message.setToolTip(sessionText(summary.session));
 }

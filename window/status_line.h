@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 class QLabel;
 
@@ -46,6 +47,7 @@ private:
     Labels labels_;
     const ScanProgress& progress_;
     bool searching_ = false;
+    QTimer refresh_; // the counters move between the scan's reports too
 };
 
 // "5 files deleted · 34.2 MB freed", and the like, for a tally.

@@ -182,11 +182,7 @@ void ResponsiveWindowTest::aLongSearchNeverFreezesTheWindow() {
     QVERIFY2(heartbeat.longestGap() <= 100, qPrintable(QString::number(heartbeat.longestGap())));
     QVERIFY(heartbeat.ticks() >= 20);
     QVERIFY(f.window.statusMessage().text().startsWith("Comparing "));
-    // The status line should follow the reading as it goes.
-    QEXPECT_FAIL("",
-                 "the scan tells its progress once a run of one size is sifted: until then the "
-                 "status line keeps the counts and bytes of the moment the comparing began",
-                 Continue);
+    // The status line follows the reading as it goes.
     QVERIFY2(statusTexts.size() >= 2, qPrintable(QStringList(statusTexts.values()).join('\n')));
 
     QTest::mouseClick(&f.window.stopButton(), Qt::LeftButton);

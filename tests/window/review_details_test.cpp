@@ -182,11 +182,14 @@ void ReviewDetailsTest::aLongPathIsShortenedInItsFoldersNeverInTheName() {
             QVERIFY2(shown.endsWith("/" + name) && shown.contains("…"), qPrintable(why));
             QVERIFY2(shown.startsWith("…") || shown.startsWith("h"), qPrintable(why));
             ++middleElisions;
-        } else if (width > metrics.horizontalAdvance(name)) {
-            QCOMPARE(shown, name); // no room for a folder, even elided
+        } else if (width >= metrics.horizontalAdvance("…/…")) {
+            // No room for a folder, even elided: the mark that there were some, and the name,
+            // cut in its middle when even that does not fit.
+            QVERIFY2(shown.startsWith("…/"), qPrintable(why));
+            if (!shown.endsWith("/" + name))
+                ++nameElisions;
         } else {
             QVERIFY2(shown.contains("…") && !shown.contains("/"), qPrintable(why));
-            ++nameElisions;
         }
     }
     QVERIFY(middleElisions > 10 && nameElisions > 10);

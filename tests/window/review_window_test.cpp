@@ -20,6 +20,7 @@
 #include <QtTest>
 
 using namespace twinpics;
+using twinpics::test::answerChooser;
 using twinpics::test::answerNextDialog;
 using twinpics::test::clickMessageBoxButton;
 using twinpics::test::RecordingDialogs;
@@ -55,28 +56,6 @@ struct Fixture {
             QTRY_VERIFY(window.takesAnswers());
     }
 };
-
-// The folder chooser, answered with folder, or cancelled when folder is empty.
-void answerChooser(const QString& folder) {
-    answerNextDialog([folder](QWidget* dialog) {
-        auto* chooser = qobject_cast<QFileDialog*>(dialog);
-        QVERIFY(chooser != nullptr);
-        QCOMPARE(chooser->windowTitle(), QString("Select Folder"));
-        QCOMPARE(chooser->fileMode(), QFileDialog::Directory);
-        QVERIFY(chooser->testOption(QFileDialog::ShowDirsOnly));
-        QCOMPARE(QDir(chooser->directory()).canonicalPath(), QDir::home().canonicalPath());
-        if (folder.isEmpty()) {
-            chooser->reject();
-            return;
-        }
-        // The folder typed in full in the name field: what accept() takes first, whatever the
-        // file system model has loaded so far.
-        auto* name = chooser->findChild<QLineEdit*>("fileNameEdit");
-        QVERIFY(name != nullptr);
-        name->setText(folder);
-        static_cast<QDialog*>(chooser)->accept(); // QFileDialog::accept, which checks the folder
-    });
-}
 
 // Two pairs of identical PNGs and one PNG without a twin.
 void writeTwoPairs(TempTree& tree) {
@@ -164,11 +143,14 @@ void ReviewWindowTest::controlStatesFromStartToTheEndOfAWalk() {
     // The window opens.
     EXPECT_BUTTONS(f, true, false);
 
-    // A scan from the chooser that finds a pair: open stays enabled mid-review.
-    answerChooser(tree.root());
+    // A scan from the chooser that finds a pair: open stays enabled mid-review. With no
+    // folder remembered, the chooser starts at home.
+    QString startedIn;
+    answerChooser(tree.root(), &startedIn);
     QTest::mouseClick(f.ui.open, Qt::LeftButton);
     f.idle();
     QVERIFY(twinpics::test::dialogAnswered());
+    QCOMPARE(QDir(startedIn).canonicalPath(), QDir::home().canonicalPath());
     EXPECT_BUTTONS(f, true, true);
     QCOMPARE(f.ui.maxNumber->text(), QString("5"));
     QCOMPARE(f.ui.fileNumber->text(), QString("1"));

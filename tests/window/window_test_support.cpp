@@ -216,6 +216,9 @@ void answerChooser(const QString& folder, QString* startedIn) {
     answerNextDialog([folder, startedIn](QWidget* dialog) {
         auto* chooser = qobject_cast<QFileDialog*>(dialog);
         QVERIFY(chooser != nullptr);
+        QCOMPARE(chooser->windowTitle(), QString("Select Folder"));
+        QCOMPARE(chooser->fileMode(), QFileDialog::Directory);
+        QVERIFY(chooser->testOption(QFileDialog::ShowDirsOnly));
         if (startedIn != nullptr)
             *startedIn = chooser->directory().absolutePath();
         if (folder.isEmpty()) {
