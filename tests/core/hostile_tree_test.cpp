@@ -138,9 +138,11 @@ TEST_F(HostileTree, IsWalkedToItsEndShowingExactlyItsPairsOnce) {
         shown.insert(pairOnDisplay());
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(count, expected.size()) << "some pair was shown twice";
+    RecordProperty("pairs", static_cast<int>(count));
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     EXPECT_LT(usage.ru_maxrss, 256 * 1024) << "kilobytes at the peak";
+    RecordProperty("peakKilobytes", static_cast<int>(usage.ru_maxrss));
 }
 
 // Changes a file of its own group in the way the name says.
@@ -213,6 +215,7 @@ TEST_F(ChangingUnderTheWalk, LosesNothingWhateverTheAnswers) {
         answerer.answer(controller);
     }
     expectNothingLost(before, snapshot(tree), answerer.walk(), "seed 2024");
+    RecordProperty("answers", answerer.walk().answers);
 }
 
 } // namespace

@@ -84,6 +84,7 @@ class NeverLosesAFile : public ::testing::TestWithParam<Shape> {};
 
 TEST_P(NeverLosesAFile, WhateverTheAnswers) {
     const Shape& shape = GetParam();
+    std::size_t files = 0, answers = 0, deletions = 0;
     for (std::uint64_t seed = 1; seed <= 25; ++seed) {
         TempTree tree;
         TreeMaker(tree, seed).make(shape);
@@ -99,7 +100,13 @@ TEST_P(NeverLosesAFile, WhateverTheAnswers) {
         expectNothingLost(before, snapshot(tree), walk, trace);
         EXPECT_THAT(controls.failures, ::testing::IsEmpty())
             << trace << ", answers " << walk.answers;
+        files += before.regular.size();
+        answers += walk.answers.size();
+        deletions += walk.answeredForDeletion.size();
     }
+    RecordProperty("files", static_cast<int>(files));
+    RecordProperty("answers", static_cast<int>(answers));
+    RecordProperty("deletions", static_cast<int>(deletions));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, NeverLosesAFile,
