@@ -22,6 +22,14 @@ namespace {
 
 constexpr int pairs = 5000;
 
+#ifdef __SANITIZE_ADDRESS__
+// AddressSanitizer keeps freed memory aside for a while to catch late uses of it, so the
+// process grows by design there: only the normal build measures its memory.
+constexpr bool memoryMeasured = false;
+#else
+constexpr bool memoryMeasured = true;
+#endif
+
 // The resident memory of this process, in kB.
 long residentKilobytes() {
     std::ifstream status("/proc/self/status");
@@ -107,7 +115,8 @@ void LongSessionTest::thousandsOfAnswersInARow() {
     const long memoryLate = residentKilobytes();
     qInfo("resident memory after 500 answers: %ld kB, after %d: %ld kB", memoryEarly, pairs,
           memoryLate);
-    QVERIFY2(memoryLate < memoryEarly + 16 * 1024, "the memory grows with the answers");
+    if (memoryMeasured)
+        QVERIFY2(memoryLate < memoryEarly + 16 * 1024, "the memory grows with the answers");
 }
 
 QTEST_MAIN(LongSessionTest)
