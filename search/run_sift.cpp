@@ -12,6 +12,9 @@ namespace {
 
 // Long enough to take in a picture's header and its first bytes of data.
 constexpr std::int64_t edgeBlock = 4096;
+// In a large run of one size the files mostly share their header (a scanner's pages, a
+// camera's raw files), so there each file's tail is read in the same visit as its head.
+constexpr std::size_t largeRun = 64;
 
 struct Candidate {
     std::size_t file;
@@ -20,6 +23,7 @@ struct Candidate {
     Digest tail;
     std::optional<Digest> whole;
     bool dropped = false;
+    bool tailRead = false;
 };
 
 std::optional<Digest> edgeDigest(const RegularFile& file, std::int64_t offset) {
@@ -75,10 +79,18 @@ private:
         std::vector<Candidate> candidates;
         for (std::size_t file = 0; file < count && !stop_.stop_requested(); ++file) {
             const RegularFile opened(pathOf_(file), tally_);
-            if (!opened.isOpen())
+            const auto head = opened.isOpen() ? edgeDigest(opened, 0) : std::nullopt;
+            if (!head)
                 continue;
-            if (const auto head = edgeDigest(opened, 0))
-                candidates.push_back({file, opened.identity(), *head, *head, std::nullopt});
+            Candidate candidate{file, opened.identity(), *head, *head, std::nullopt};
+            if (count > largeRun && opened.size() > edgeBlock) {
+                const auto tail = edgeDigest(opened, opened.size() - edgeBlock);
+                if (!tail)
+                    continue;
+                candidate.tail = *tail;
+                candidate.tailRead = true;
+            }
+            candidates.push_back(candidate);
         }
         return candidates;
     }
@@ -86,7 +98,7 @@ private:
     // A file no longer than one block has its whole contents in its head.
     void readTails(std::span<Candidate> group) {
         for (Candidate& c : group) {
-            if (c.identity.size <= edgeBlock || stop_.stop_requested())
+            if (c.identity.size <= edgeBlock || c.tailRead || stop_.stop_requested())
                 continue;
             const RegularFile opened(pathOf_(c.file), tally_);
             const auto tail = unchanged(opened, c) ? edgeDigest(opened, c.identity.size - edgeBlock)
