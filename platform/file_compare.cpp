@@ -12,39 +12,6 @@ constexpr std::size_t blockSize = 256 * 1024;
 // read settles most comparisons without the cost of a full block.
 constexpr std::size_t firstBlockSize = 4 * 1024;
 
-// One side of a comparison: where it has got to, and its digest when one is asked for.
-class Side {
-public:
-    Side(const RegularFile& file, bool digest) : file_(file) {
-        if (digest)
-            digest_.emplace();
-    }
-
-    bool wanted(bool differed) const { return !done_ && (!differed || digest_); }
-
-    // Reads the block at offset; false on a read error.
-    bool read(char* block, std::size_t size, std::int64_t offset) {
-        count_ = file_.readAt(block, size, offset);
-        if (count_ < 0)
-            return false;
-        if (digest_)
-            digest_->add(block, static_cast<std::size_t>(count_));
-        done_ = static_cast<std::size_t>(count_) < size;
-        return true;
-    }
-
-    std::size_t count() const { return static_cast<std::size_t>(count_); }
-    std::optional<Digest> digest() const {
-        return digest_ ? std::optional(digest_->digest()) : std::nullopt;
-    }
-
-private:
-    const RegularFile& file_;
-    std::optional<DigestStream> digest_;
-    ssize_t count_ = 0;
-    bool done_ = false;
-};
-
 // Two blocks for each thread that compares: comparisons come by the thousand.
 char* blockPair() {
     thread_local const auto buffers = std::make_unique<std::array<char, 2 * blockSize>>();
@@ -62,31 +29,41 @@ std::int64_t pastCommonHole(const RegularFile& first, const RegularFile& second,
 
 } // namespace
 
-StreamComparison compareStreams(const RegularFile& first, const RegularFile& second,
-                                bool digestFirst, bool digestSecond, const std::stop_token& stop) {
+Sameness compareStreams(const RegularFile& first, const RegularFile& second,
+                        const std::stop_token& stop) {
     char* firstBlock = blockPair();
     char* secondBlock = firstBlock + blockSize;
-    Side a(first, digestFirst);
-    Side b(second, digestSecond);
-    bool differed = false;
     std::int64_t offset = 0;
-    for (std::size_t size = firstBlockSize; a.wanted(differed) || b.wanted(differed);
+    for (std::size_t size = firstBlockSize;;
          offset += static_cast<std::int64_t>(size), size = blockSize) {
         if (stop.stop_requested())
-            return {Sameness::stopped, std::nullopt, std::nullopt};
-        if (!digestFirst && !digestSecond && size == blockSize)
+            return Sameness::stopped;
+        if (size == blockSize)
             offset = pastCommonHole(first, second, offset);
-        const bool readA = a.wanted(differed);
-        const bool readB = b.wanted(differed);
-        if ((readA && !a.read(firstBlock, size, offset)) ||
-            (readB && !b.read(secondBlock, size, offset)))
-            return {Sameness::unreadable, std::nullopt, std::nullopt};
-        // While no difference is known both sides are read, block for block.
-        if (!differed)
-            differed =
-                a.count() != b.count() || std::memcmp(firstBlock, secondBlock, a.count()) != 0;
+        const ssize_t a = first.readAt(firstBlock, size, offset);
+        const ssize_t b = second.readAt(secondBlock, size, offset);
+        if (a < 0 || b < 0)
+            return Sameness::unreadable;
+        if (a != b || std::memcmp(firstBlock, secondBlock, static_cast<std::size_t>(a)) != 0)
+            return Sameness::different;
+        if (static_cast<std::size_t>(a) < size)
+            return Sameness::identical;
     }
-    return {differed ? Sameness::different : Sameness::identical, a.digest(), b.digest()};
+}
+
+std::optional<Digest> wholeDigest(const RegularFile& file, const std::stop_token& stop) {
+    char* block = blockPair();
+    DigestStream digest;
+    for (std::int64_t offset = 0;; offset += static_cast<std::int64_t>(blockSize)) {
+        if (stop.stop_requested())
+            return std::nullopt;
+        const ssize_t count = file.readAt(block, blockSize, offset);
+        if (count < 0)
+            return std::nullopt;
+        digest.add(block, static_cast<std::size_t>(count));
+        if (static_cast<std::size_t>(count) < blockSize)
+            return digest.digest();
+    }
 }
 
 Sameness compareContents(const std::string& first, const std::string& second, ReadTally& tally,
@@ -99,7 +76,7 @@ Sameness compareContents(const std::string& first, const std::string& second, Re
         return Sameness::sameFile;
     if (a.size() != b.size())
         return Sameness::different;
-    return compareStreams(a, b, false, false, stop).sameness;
+    return compareStreams(a, b, stop);
 }
 
 } // namespace twinpics

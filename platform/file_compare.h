@@ -22,16 +22,11 @@ enum class Sameness {
 Sameness compareContents(const std::string& first, const std::string& second, ReadTally& tally,
                          const std::stop_token& stop = {});
 
-struct StreamComparison {
-    Sameness sameness = Sameness::unreadable; // identical, different, unreadable or stopped
-    std::optional<Digest> firstDigest;        // the whole-file digests asked for
-    std::optional<Digest> secondDigest;
-};
+// Compares two open files from their start: identical, different, unreadable or stopped.
+Sameness compareStreams(const RegularFile& first, const RegularFile& second,
+                        const std::stop_token& stop = {});
 
-// Compares two open files from their start. A file whose digest is asked for is read to its
-// end even after a difference, so that one pass gives both the answer and the digest.
-StreamComparison compareStreams(const RegularFile& first, const RegularFile& second,
-                                bool digestFirst, bool digestSecond,
-                                const std::stop_token& stop = {});
+// The digest of a whole open file; nothing when it cannot be read or stop is requested.
+std::optional<Digest> wholeDigest(const RegularFile& file, const std::stop_token& stop = {});
 
 } // namespace twinpics

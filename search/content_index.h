@@ -19,9 +19,9 @@ struct ScanState;
 // once rather than once for every file of its size. The first time the walk reaches a run of
 // entries of one size, the run is sifted: the files are told apart by a digest of their
 // first block, then of their last block, and those still alike are compared byte for byte,
-// each with the first file of a class, their whole digests taken on the way. What remains
-// are classes of files known to be identical. The walk then goes from one member of a
-// class to the next without opening anything else.
+// each with the first file of a class (a file that differs is then known by its whole
+// digest). What remains are classes of files known to be identical. The walk then goes from one
+// member of a class to the next without opening anything else.
 //
 // A class holds only what was true when its files were read: each member's identity is kept,
 // and a pair is only given out while both are unchanged since, and were settled when read;

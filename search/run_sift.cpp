@@ -112,16 +112,23 @@ private:
     void classify(std::span<Candidate> group) {
         std::vector<Candidate*> representatives;
         std::vector<std::vector<std::size_t>> members;
-        // Whole digests only pay when a third file may be compared with them.
+        // Whole digests only pay when a third file may be compared with them: the first file
+        // of each class but the first has one, taken when it differed from that first.
         const bool digests = group.size() > 2;
+        // Every file is compared with the first class's first file before any other: it is
+        // kept open.
+        std::optional<RegularFile> first;
         for (Candidate& file : group) {
             std::size_t joined = 0;
             while (joined < representatives.size() &&
-                   !sameBytes(file, *representatives[joined], digests))
+                   !sameBytes(file, *representatives[joined], digests,
+                              joined == 0 ? &*first : nullptr))
                 ++joined;
             if (file.dropped || stop_.stop_requested())
                 continue;
             if (joined == representatives.size()) {
+                if (representatives.empty())
+                    first.emplace(pathOf_(file.file), tally_);
                 representatives.push_back(&file);
                 members.emplace_back();
             }
@@ -138,8 +145,12 @@ private:
         }
     }
 
-    // Whether file holds the bytes of the class whose first file is representative.
-    bool sameBytes(Candidate& file, Candidate& representative, bool digests) {
+    // Whether file holds the bytes of the class whose first file is representative. A file
+    // that differs takes its whole digest, so that the classes after this one are passed by
+    // their digests, without a read; a copy, the common case, is never hashed.
+    // representativeOpen: the representative already open, or null.
+    bool sameBytes(Candidate& file, Candidate& representative, bool digests,
+                   const RegularFile* representativeOpen) {
         if (file.dropped || stop_.stop_requested())
             return false;
         if (file.whole && representative.whole && *file.whole != *representative.whole)
@@ -147,19 +158,21 @@ private:
         if (file.identity.sameFileAs(representative.identity))
             return true;
         const RegularFile a(pathOf_(file.file), tally_);
-        const RegularFile b(pathOf_(representative.file), tally_);
+        std::optional<RegularFile> opened;
+        const RegularFile& b = representativeOpen != nullptr
+                                   ? *representativeOpen
+                                   : opened.emplace(pathOf_(representative.file), tally_);
         if (!unchanged(a, file)) {
             file.dropped = true;
             return false;
         }
         if (!unchanged(b, representative))
             return false; // this class cannot take new members; the others still can
-        const auto outcome =
-            compareStreams(a, b, digests && !file.whole, digests && !representative.whole, stop_);
-        file.whole = file.whole ? file.whole : outcome.firstDigest;
-        representative.whole = representative.whole ? representative.whole : outcome.secondDigest;
-        file.dropped = outcome.sameness == Sameness::unreadable;
-        return outcome.sameness == Sameness::identical;
+        const Sameness sameness = compareStreams(a, b, stop_);
+        file.dropped = sameness == Sameness::unreadable;
+        if (sameness == Sameness::different && digests && !file.whole)
+            file.whole = wholeDigest(a, stop_);
+        return sameness == Sameness::identical;
     }
 
     static bool unchanged(const RegularFile& opened, const Candidate& c) {

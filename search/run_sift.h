@@ -23,9 +23,9 @@ using PathOf = std::function<std::string(std::size_t file)>;
 
 // Reads each of count files as little as tells them apart: a digest of the first block,
 // for those alike a digest of the last block, and for those still alike a byte-for-byte
-// comparison with the first file of each class, which also takes the whole digests that
-// let later files skip a class without reading it. Files that cannot be read, or change
-// while they are read, join no class. Nothing when stop is requested first.
+// comparison with the first file of each class. A file that differs takes its whole digest,
+// which lets later files pass its class without reading it. Files that cannot be read, or
+// change while they are read, join no class. Nothing when stop is requested first.
 std::optional<Sift> siftFiles(std::size_t count, const PathOf& pathOf, ReadTally& tally,
                               const std::stop_token& stop);
 
