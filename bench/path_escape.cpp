@@ -64,9 +64,24 @@ bool isControl(std::string_view sequence) {
     return sequence.size() == 2 && lead == 0xC2 && byteAt(sequence, 1) <= 0x9F;
 }
 
+// The length of the printable ASCII at the start of text that stays as it is: most of any
+// path, copied in one piece rather than byte by byte.
+std::size_t plainLength(std::string_view text) {
+    std::size_t length = 0;
+    while (length < text.size() && byteAt(text, length) >= 0x20 && byteAt(text, length) < 0x7F &&
+           text[length] != '\\')
+        ++length;
+    return length;
+}
+
 void appendEscaped(std::string& out, std::string_view path) {
     std::size_t at = 0;
     while (at < path.size()) {
+        const std::size_t plain = plainLength(path.substr(at));
+        out.append(path.substr(at, plain));
+        at += plain;
+        if (at == path.size())
+            break;
         const std::string_view rest = path.substr(at);
         const std::size_t length = sequenceLength(rest);
         if (length == 0) {
