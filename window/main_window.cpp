@@ -63,7 +63,12 @@ MainWindow::MainWindow(Dialogs* dialogs, QWidget* parent)
     : QMainWindow(parent), ui_(loadInterface(*this)),
       qtDialogs_(dialogs != nullptr ? nullptr : std::make_unique<QtDialogs>(this)),
       dialogs_(dialogs != nullptr ? *dialogs : *qtDialogs_),
-      watchedDialogs_(std::make_unique<WatchedDialogs>(dialogs_, [this] { blankPair(); })),
+      watchedDialogs_(std::make_unique<WatchedDialogs>(
+          dialogs_, [this] { statusLine_->asking(); },
+          [this] {
+              blankPair();
+              statusLine_->searching();
+          })),
       shell_(new QtShell(*this)), fileNumber_(*ui_->fileNumber), maxNumber_(*ui_->maxNumber),
       progressView_(*ui_->progressView), leftPath_(*ui_->leftPath), rightPath_(*ui_->rightPath),
       imageType_(*ui_->imageType),

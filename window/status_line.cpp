@@ -56,6 +56,10 @@ void StatusLine::searching() {
     followProgress();
 }
 
+void StatusLine::asking() {
+    settle(tr("Waiting for your answer…"));
+}
+
 void StatusLine::followProgress() {
     if (!searching_)
         return;
@@ -119,10 +123,14 @@ void StatusLine::showUnreadableRoot(const QString& path, const QString& reason, 
 }
 
 void StatusLine::show(const QString& text, const ReviewSummary& summary) {
+    settle(text);
+    labels_.message.setToolTip(sessionText(summary.session));
+}
+
+void StatusLine::settle(const QString& text) {
     searching_ = false;
     refresh_.stop();
     labels_.message.setText(text);
-    labels_.message.setToolTip(sessionText(summary.session));
 }
 
 } // namespace twinpics

@@ -28,6 +28,8 @@ public:
 
     // While a command runs: follows the scan's progress.
     void searching();
+    // The search waits for the answer to a question.
+    void asking();
     // A pair is on display.
     void showPair(const ReviewSummary& summary);
     // The walk is over, or was stopped.
@@ -41,6 +43,8 @@ public:
 
 private:
     void followProgress();
+    // Stops following the scan's progress, and says text instead.
+    void settle(const QString& text);
     // An end state, with the session's tally in the tooltip.
     void show(const QString& text, const ReviewSummary& summary);
 

@@ -29,6 +29,7 @@
 using namespace twinpics;
 using twinpics::test::answerChooser;
 using twinpics::test::answerNextDialog;
+using twinpics::test::clickMessageBoxButton;
 using twinpics::test::TempTree;
 using twinpics::test::WindowFixture;
 
@@ -93,6 +94,7 @@ private Q_SLOTS:
     void aLongPathIsShortenedInItsFoldersNeverInTheName();
     void theEndStates_data();
     void theEndStates();
+    void theStatusLineSaysWhenAQuestionWaits();
     void aFileMovedToTheTrashComesBackWithUndo();
     void anUndoAfterTheWalkSaysWhatCameBack();
     void aFailedMoveToTheTrashKeepsTheFile();
@@ -296,6 +298,25 @@ void ReviewDetailsTest::theEndStates() {
 
 // In the trash, the file has its .trashinfo; Ctrl+Z puts it back at its path, and the walk
 // goes on forward from the pair it had reached.
+// While the question is open the search waits for the user: the status line says so, not
+// that it is comparing, and takes up the search again once answered.
+void ReviewDetailsTest::theStatusLineSaysWhenAQuestionWaits() {
+    TempTree tree;
+    tree.writeTwins("asked", Qt::red, 1000);
+    tree.writeTwins("next", Qt::blue, 2000);
+    WindowFixture f;
+    f.scan(tree);
+    QString whileAsked;
+    answerNextDialog([&](QWidget* dialog) {
+        whileAsked = f.window.statusMessage().text();
+        clickMessageBoxButton(dialog, "No");
+    });
+    f.click(f.ui.left);
+    QCOMPARE(whileAsked, QString("Waiting for your answer…"));
+    QVERIFY2(f.window.statusMessage().text().startsWith("Pair 2 of 2 "),
+             qPrintable(f.window.statusMessage().text()));
+}
+
 void ReviewDetailsTest::aFileMovedToTheTrashComesBackWithUndo() {
     TempTree tree;
     tree.writeTwins("undone", Qt::red, 1000);
