@@ -296,8 +296,6 @@ void ReviewDetailsTest::theEndStates() {
     QCOMPARE(f.ui.progressView->value(), 0);
 }
 
-// In the trash, the file has its .trashinfo; Ctrl+Z puts it back at its path, and the walk
-// goes on forward from the pair it had reached.
 // While the question is open the search waits for the user: the status line says so, not
 // that it is comparing, and takes up the search again once answered.
 void ReviewDetailsTest::theStatusLineSaysWhenAQuestionWaits() {
@@ -317,6 +315,8 @@ void ReviewDetailsTest::theStatusLineSaysWhenAQuestionWaits() {
              qPrintable(f.window.statusMessage().text()));
 }
 
+// In the trash, the file has its .trashinfo; Ctrl+Z puts it back at its path, and the walk
+// goes on forward from the pair it had reached.
 void ReviewDetailsTest::aFileMovedToTheTrashComesBackWithUndo() {
     TempTree tree;
     tree.writeTwins("undone", Qt::red, 1000);
