@@ -6,7 +6,7 @@
 #include <string>
 #include <variant>
 
-// The desktop's trash, as the freedesktop.org trash specification lays it out, so that file
+// The desktop's trash, laid out as freedesktop.org's Trash standard says, so that file
 // managers list, restore and empty what is put there: the home trash for files on the file
 // system of the user's data folder, and a trash at the top of any other file system
 // ($topdir/.Trash/$uid, else $topdir/.Trash-$uid). A file is only ever renamed into a
