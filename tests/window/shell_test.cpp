@@ -61,11 +61,15 @@ void ShellTest::closingTheWindowEndsTheApplication() {
     MainWindow& window = *application.window();
     Ui::ReviewWindow& ui = window.ui();
 
+    bool firstPairShown = false;
+    QObject::connect(&window, &MainWindow::commandFinished,
+                     [&] { firstPairShown = firstPairShown || window.hasPairOnDisplay(); });
     bool pathsArrived = false, aliveAfterOtherWindowClosed = false, closedWhilePairShown = false;
     // Once the loop runs: the launch's paths have been delivered.
     QTimer::singleShot(300, [&] {
-        // The last of them has no pairs: the window says so, and shows no pair.
-        pathsArrived = window.statusMessage().text().startsWith("No duplicate JPEG files in");
+        // The first showed its pair; the last has none: the window says so, and shows no pair.
+        pathsArrived = firstPairShown && window.statusMessage().text() ==
+                                             "No duplicate JPEG files in " + second.root();
         pathsArrived = pathsArrived && ui.leftPath->text().isEmpty();
         // Another window opens and closes: the application goes on.
         auto* other = new QMessageBox(QMessageBox::Information, "Other", "Not the review window");
