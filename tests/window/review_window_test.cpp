@@ -23,39 +23,12 @@ using namespace twinpics;
 using twinpics::test::answerChooser;
 using twinpics::test::answerNextDialog;
 using twinpics::test::clickMessageBoxButton;
-using twinpics::test::RecordingDialogs;
 using twinpics::test::TempTree;
 
 namespace {
 
-constexpr int pngTag = 2;
-
-// The window with the real dialogs, its beeps counted.
-struct Fixture {
-    RecordingDialogs desktop{nullptr};
-    MainWindow window{&desktop};
-    Ui::ReviewWindow& ui = window.ui();
-
-    Fixture() {
-        window.resize(1024, 768);
-        window.show();
-        ui.imageType->setCurrentIndex(pngTag);
-    }
-    QString leftPath() const { return ui.leftPath->text(); }
-    QString rightPath() const { return ui.rightPath->text(); }
-    // Runs the event loop until the open-file requests are delivered and their scans over.
-    void settle() {
-        QTRY_COMPARE(window.pendingOpenRequests(), std::size_t(0));
-        idle();
-    }
-    // Runs the event loop until the command under way is over and, when it left a pair on
-    // display, the pair is painted and takes answers.
-    void idle() {
-        QTRY_VERIFY_WITH_TIMEOUT(!window.isSearching(), 10000);
-        if (window.hasPairOnDisplay())
-            QTRY_VERIFY(window.takesAnswers());
-    }
-};
+// The window with the real dialogs, counted, set to PNG files.
+using Fixture = twinpics::test::WindowFixture;
 
 // Two pairs of identical PNGs and one PNG without a twin.
 void writeTwoPairs(TempTree& tree) {
