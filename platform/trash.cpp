@@ -133,10 +133,14 @@ std::string infoText(const std::string& original, const std::string& base) {
 }
 
 // Claims a name in the trash by making its .trashinfo, which no other program will then
-// take; the descriptor of that file, or -1.
+// take; the descriptor of that file, or -1. A name whose file is there without its info (left
+// by a program that stopped half way) is passed over: that file is somebody's too.
 int claimName(const Trash& trash, const std::string& name, std::string& claimed) {
     for (int attempt = 1; attempt < 10000; ++attempt) {
         claimed = attempt == 1 ? name : name + "." + std::to_string(attempt);
+        struct stat taken {};
+        if (::lstat((trash.folder + "/files/" + claimed).c_str(), &taken) == 0)
+            continue;
         const std::string info = trash.folder + "/info/" + claimed + ".trashinfo";
         const int out = ::open(info.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (out >= 0 || errno != EEXIST)
@@ -164,7 +168,8 @@ std::variant<TrashedFile, FileError> moveToTrash(const std::string& path) {
     const bool written =
         ::write(info, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     ::close(info);
-    if (!written || renameDeep(original, trashed.trashedPath) != 0) {
+    // Never over a file: one that took the name since it was claimed stays, and this one too.
+    if (!written || renameDeep(original, trashed.trashedPath, RENAME_NOREPLACE) != 0) {
         const int error = written ? errno : EIO;
         ::unlink(trashed.infoPath.c_str());
         return FileError{error, path};

@@ -66,6 +66,17 @@ TEST_F(TrashTest, GivesASecondFileOfOneNameANameOfItsOwn) {
     EXPECT_THAT(info("photo.jpg.2"), HasSubstr("Path=" + tree.path("b/photo.jpg") + "\n"));
 }
 
+// A file in the trash whose info is gone (another program stopped half way) is still a file.
+TEST_F(TrashTest, NeverMovesOverAFileLeftInTheTrashWithoutItsInfo) {
+    tree.file("data/Trash/files/photo.jpg", "left behind");
+    tree.folder("data/Trash/info");
+    tree.file("photo.jpg", "new");
+    const auto moved = std::get<TrashedFile>(moveToTrash(tree.path("photo.jpg")));
+    EXPECT_EQ(tree.read(trashed("photo.jpg")), "left behind");
+    EXPECT_EQ(moved.trashedPath, tree.path(trashed("photo.jpg.2")));
+    EXPECT_EQ(tree.read(trashed("photo.jpg.2")), "new");
+}
+
 TEST_F(TrashTest, PutsBackOnlyWhereNothingHasTakenTheName) {
     tree.file("photo.jpg", "old");
     const auto moved = std::get<TrashedFile>(moveToTrash(tree.path("photo.jpg")));
