@@ -24,11 +24,15 @@ std::string nameOf(const std::string& path) {
     return path.substr(path.find_last_of('/') + 1);
 }
 
-std::string absolute(const std::string& path) {
+// The path from the root; nothing when the working folder cannot be told, since a guess
+// would name another file.
+std::optional<std::string> absolute(const std::string& path) {
     if (path.starts_with('/'))
         return path;
     char* here = ::getcwd(nullptr, 0);
-    std::string joined = std::string(here != nullptr ? here : "") + "/" + path;
+    if (here == nullptr)
+        return std::nullopt;
+    std::string joined = std::string(here) + "/" + path;
     std::free(here);
     return joined;
 }
@@ -153,7 +157,10 @@ int claimName(const Trash& trash, const std::string& name, std::string& claimed)
 } // namespace
 
 std::variant<TrashedFile, FileError> moveToTrash(const std::string& path) {
-    const std::string original = absolute(path);
+    const std::optional<std::string> absolutePath = absolute(path);
+    if (!absolutePath)
+        return FileError{errno, path};
+    const std::string& original = *absolutePath;
     const auto trash = trashFor(parentOf(original));
     if (const int* error = std::get_if<int>(&trash))
         return FileError{*error, path};
