@@ -2,7 +2,6 @@
 
 #include "deep_path.h"
 #include "file_compare.h"
-#include "paths.h"
 #include "run_sift.h"
 #include "scan_state.h"
 
@@ -10,10 +9,6 @@
 
 namespace twinpics {
 namespace {
-
-std::string fullPath(const ScanState& state, std::int32_t entry) {
-    return joinPath(state.nandeArray.front(), state.fileArray[static_cast<std::size_t>(entry)]);
-}
 
 // Where a walk over the entries one by one stops after a run: the first live entry past it,
 // which has another size, or the number of entries.
@@ -58,7 +53,7 @@ ContentIndex::Run ContentIndex::runOf(const ScanState& state, std::int32_t entry
 ContentIndex::Twin ContentIndex::nextTwin(const ScanState& state, std::int32_t left,
                                           std::int32_t after, const std::stop_token& stop) {
     const Run run = runOf(state, left);
-    const Twin none{walkStop(state, run.last), false, false};
+    const Twin none{walkStop(state, run.last), false};
     if (after >= run.last)
         return none;
     // A size that only two files have: one comparison settles it, so nothing is kept, unless
@@ -67,14 +62,14 @@ ContentIndex::Twin ContentIndex::nextTwin(const ScanState& state, std::int32_t l
         if (!state.isLive(run.last))
             return none;
         const Sameness sameness =
-            compareContents(fullPath(state, left), fullPath(state, run.last), tally_, stop);
+            compareContents(state.fullPath(left), state.fullPath(run.last), tally_, stop);
         if (sameness == Sameness::stopped)
-            return {run.last, false, true};
-        return sameness == Sameness::identical ? Twin{run.last, true, false} : none;
+            return {run.last, false};
+        return sameness == Sameness::identical ? Twin{run.last, true} : none;
     }
     SiftedRun* sift = sifted(state, run, stop);
     if (sift == nullptr)
-        return {after, false, true};
+        return {after, false};
     const std::int32_t leftClass = sift->classOf[static_cast<std::size_t>(left - run.first)];
     if (leftClass < 0)
         return none;
@@ -84,9 +79,9 @@ ContentIndex::Twin ContentIndex::nextTwin(const ScanState& state, std::int32_t l
         if (!state.isLive(*next))
             continue;
         if (stillTwins(state, *sift, run, left, *next, stop))
-            return {*next, true, false};
+            return {*next, true};
         if (stop.stop_requested())
-            return {*next, false, true};
+            return {*next, false};
     }
     return none;
 }
@@ -103,7 +98,7 @@ ContentIndex::SiftedRun* ContentIndex::sifted(const ScanState& state, const Run&
         if (state.isLive(entry))
             live.push_back(entry);
     const auto sift = siftFiles(
-        live.size(), [&](std::size_t file) { return fullPath(state, live[file]); }, tally_, stop);
+        live.size(), [&](std::size_t file) { return state.fullPath(live[file]); }, tally_, stop);
     if (!sift)
         return nullptr;
     const auto length = static_cast<std::size_t>(run.last - run.first + 1);
@@ -132,7 +127,7 @@ bool ContentIndex::stillTwins(const ScanState& state, SiftedRun& sift, const Run
     };
     if (unchangedSinceSift(state, sift, run, left) && unchangedSinceSift(state, sift, run, right))
         return !recorded(left).sameFileAs(recorded(right));
-    return compareContents(fullPath(state, left), fullPath(state, right), tally_, stop) ==
+    return compareContents(state.fullPath(left), state.fullPath(right), tally_, stop) ==
            Sameness::identical;
 }
 
@@ -146,10 +141,10 @@ bool ContentIndex::unchangedSinceSift(const ScanState& state, SiftedRun& sift, c
     const Clock::time_point now = Clock::now();
     if (sift.checkedAt[at] != Clock::time_point{} && now - sift.checkedAt[at] < lookKept)
         return true;
-    struct stat status {};
     const FileIdentity& recorded = sift.identities[at];
-    if (statDeep(fullPath(state, entry), status) != 0 || identityOf(status) != recorded ||
-        !recorded.settledBefore(sift.startedAt))
+    struct stat status {};
+    if (!recorded.settledBefore(sift.startedAt) || statDeep(state.fullPath(entry), status) != 0 ||
+        identityOf(status) != recorded)
         return false;
     sift.checkedAt[at] = now;
     return true;

@@ -32,7 +32,6 @@ public:
     struct Twin {
         std::int32_t entry; // the twin, or where the walk of this left entry stops
         bool found;         // whether entry holds the same bytes as the left entry
-        bool stopped;       // asked to stop before it knew
     };
 
     // The first live entry after `after`, of left's size, that is another file with the same
@@ -51,7 +50,6 @@ public:
     // returned true for an entry no later than left.
     DuplicateCensus census(const ScanState& state, std::int32_t left, std::int32_t right) const;
 
-    const ReadTally& tally() const { return tally_; }
     ReadTally& tally() { return tally_; }
 
 private:

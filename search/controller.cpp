@@ -1,6 +1,5 @@
 #include "controller.h"
 
-#include "paths.h"
 #include "size_sort.h"
 
 namespace twinpics {
@@ -66,10 +65,6 @@ ReviewSummary Controller::summary() const {
 
 const std::string& Controller::entry(std::int32_t index) const {
     return state_.fileArray[static_cast<std::size_t>(index)];
-}
-
-std::string Controller::fullPath(std::int32_t index) const {
-    return joinPath(state_.nandeArray.front(), entry(index));
 }
 
 } // namespace twinpics

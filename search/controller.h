@@ -94,7 +94,6 @@ private:
     void endWalkIfOver(int result);
     void setReviewButtonsEnabled(bool enabled);
 
-    std::string fullPath(std::int32_t entry) const;
     const std::string& entry(std::int32_t index) const;
 
     Outlets outlets_;

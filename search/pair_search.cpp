@@ -59,8 +59,8 @@ void Controller::showPair(ImageSizing sizing) {
     outlets_.rightPath.setStringValue(entry(state_.j));
     const auto load = sizing == ImageSizing::pixelSize ? &Controller::loadImageAtPixelSize
                                                        : &Controller::loadImage;
-    (this->*load)(outlets_.leftImage, fullPath(state_.i));
-    (this->*load)(outlets_.rightImage, fullPath(state_.j));
+    (this->*load)(outlets_.leftImage, state_.fullPath(state_.i));
+    (this->*load)(outlets_.rightImage, state_.fullPath(state_.j));
 }
 
 void Controller::loadImageAtPixelSize(ImageView& view, const std::string& path) {

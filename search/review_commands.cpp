@@ -69,11 +69,11 @@ void Controller::setReviewButtonsEnabled(bool enabled) {
 // its entry. Returns whether the file is gone; a refusal, a removal that would leave no copy
 // and a removal that failed all keep the file and its entry.
 bool Controller::deleteAfterAsking(std::int32_t victim, std::int32_t keeper) {
-    const std::string path = fullPath(victim);
+    const std::string path = state_.fullPath(victim);
     if (state_.conf == 0 &&
         outlets_.desktop.runAlert(alertTitle, alertMessage(path), "Yes", "No") != 1)
         return false;
-    const auto reason = reasonToKeep(path, fullPath(keeper));
+    const auto reason = reasonToKeep(path, state_.fullPath(keeper));
     if (stop_.stop_requested())
         return false; // stopped before the check was done: keep the file, quietly
     if (reason) {

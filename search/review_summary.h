@@ -11,7 +11,7 @@ namespace twinpics {
 // Where a review stands, as the window shows it between commands.
 struct ReviewSummary {
     bool pairOnDisplay = false;
-    std::string root; // the folder of the scan; empty before one, or after a cancelled chooser
+    std::string root; // the folder of the scan; empty before the first
     std::size_t candidates = 0;
     ReviewTally scan;                      // this scan's walk
     ReviewTally session;                   // every scan since the start

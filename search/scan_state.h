@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content_index.h"
+#include "paths.h"
 
 #include <atomic>
 #include <cstdint>
@@ -18,7 +19,7 @@ inline constexpr std::string_view tombstone = "trash";
 struct ScanState {
     std::vector<std::string> fileArray;   // candidate paths, relative to the root
     std::vector<std::uint64_t> sizeArray; // entry k: the size of the file at fileArray[k]
-    std::vector<std::string> nandeArray;  // element 0: the root; empty after a cancelled chooser
+    std::vector<std::string> nandeArray;  // element 0: the root; empty before the first scan
     std::int32_t i = 0;                   // the left file of the pair on display
     std::int32_t j = 0;                   // the right file of the pair on display
     // 0: ask before deleting. Set by the window's thread while the search's may read it.
@@ -32,6 +33,10 @@ struct ScanState {
     }
     bool isLive(std::int32_t cursor) const {
         return isIndex(cursor) && fileArray[static_cast<std::size_t>(cursor)] != tombstone;
+    }
+    // The path of the entry's file from where the scan began.
+    std::string fullPath(std::int32_t entry) const {
+        return joinPath(nandeArray.front(), fileArray[static_cast<std::size_t>(entry)]);
     }
 };
 
