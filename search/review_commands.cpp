@@ -16,6 +16,17 @@ std::string alertMessage(const std::string& path) {
     return "Do you really want to delete file\n" + path + " ?";
 }
 
+// "Could not delete", the file, and why.
+std::string failureText(const std::string& couldNot, const FileError& error) {
+    return couldNot + "\n" + error.path + "\n" + error.reason() + ".";
+}
+
+// A move to the trash taken back.
+void uncountMove(ReviewTally& tally, std::uint64_t size) {
+    --tally.filesTrashed;
+    tally.bytesTrashed -= size;
+}
+
 } // namespace
 
 void Controller::skip() {
@@ -92,8 +103,7 @@ bool Controller::removeEntryFile(std::int32_t victim, const std::string& path) {
     const std::uint64_t size = state_.sizeArray[static_cast<std::size_t>(victim)];
     if (!moveToTrash_) {
         if (const auto error = removeFile(path)) {
-            outlets_.desktop.reportFailure(keptTitle, "Could not delete\n" + error->path + "\n" +
-                                                          error->reason() + ".");
+            outlets_.desktop.reportFailure(keptTitle, failureText("Could not delete", *error));
             return false;
         }
         count(&ReviewTally::filesDeleted, 1);
@@ -102,8 +112,8 @@ bool Controller::removeEntryFile(std::int32_t victim, const std::string& path) {
     }
     auto trashed = moveToTrash(path);
     if (const auto* error = std::get_if<FileError>(&trashed)) {
-        outlets_.desktop.reportFailure(keptTitle, "Could not move to the trash\n" + error->path +
-                                                      "\n" + error->reason() + ".");
+        outlets_.desktop.reportFailure(keptTitle,
+                                       failureText("Could not move to the trash", *error));
         return false;
     }
     trashed_.push_back(
@@ -118,8 +128,8 @@ bool Controller::undoLastMove() {
         return false;
     const TrashedEntry& last = trashed_.back();
     if (const auto error = restoreFromTrash(last.file)) {
-        outlets_.desktop.reportFailure("File not put back", "Could not put back\n" + error->path +
-                                                                "\n" + error->reason() + ".");
+        outlets_.desktop.reportFailure("File not put back",
+                                       failureText("Could not put back", *error));
         return false;
     }
     const bool thisScan = last.scan == scanCount_;
@@ -129,12 +139,9 @@ bool Controller::undoLastMove() {
         state_.index.forgetRunOf(state_, last.entry);
         siftedAhead_ = false;
     }
-    for (ReviewTally* tally : {&sessionTally_, thisScan ? &scanTally_ : nullptr}) {
-        if (tally != nullptr) {
-            --tally->filesTrashed;
-            tally->bytesTrashed -= last.size;
-        }
-    }
+    uncountMove(sessionTally_, last.size);
+    if (thisScan)
+        uncountMove(scanTally_, last.size);
     trashed_.pop_back();
     return true;
 }
