@@ -142,8 +142,9 @@ void MainWindow::wireControls() {
     connect(undo_, &QAction::triggered, this,
             [this] { start([](Controller& c) { c.undoLastMove(); }, Step::undo, false); });
     connect(host_.get(), &SearchHost::finished, this, &MainWindow::finish);
+    // What an undo put back stays told until the next command, whatever is counted meanwhile.
     connect(host_.get(), &SearchHost::counted, this, [this](const ReviewSummary& summary) {
-        if (summary.pairOnDisplay && !controls_->busy())
+        if (summary.pairOnDisplay && !controls_->busy() && !putBackTold_)
             statusLine_->showPair(summary);
     });
     connect(&host_->progress(), &ScanProgress::changed, this, [this] {
@@ -241,6 +242,7 @@ void MainWindow::finish(const ReviewSummary& summary) {
         lastFolder_ = summary.root;
     const bool putBack =
         step_ == Step::undo && summary.session.filesTrashed < before.session.filesTrashed;
+    putBackTold_ = putBack;
     if (putBack)
         statusLine_->showPutBack(displayText(*before.undoable), summary);
     if (summary.pairOnDisplay) {

@@ -122,6 +122,7 @@ private:
     std::uint64_t scansBefore_ = 0;
     bool stopped_ = false;
     bool pictureReady_ = false; // the pair on display is painted, or was never blanked
+    bool putBackTold_ = false;  // the status line tells what the last command put back
     struct RootProblem {
         QString path;
         QString reason;

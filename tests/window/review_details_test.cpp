@@ -345,6 +345,9 @@ void ReviewDetailsTest::aFileMovedToTheTrashComesBackWithUndo() {
     QVERIFY(!QFile::exists(trashed) && !QFile::exists(info));
     QCOMPARE(shownPair(f), QSet<QString>({"next.png", "next copy.png"}));
     QVERIFY(f.window.takesAnswers());
+    // What came back is told until the next answer, after the count of what is left too.
+    QTest::qWait(500);
+    QCOMPARE(f.window.statusMessage().text(), tree.path(right) + " is back from the trash");
     f.click(f.ui.skipTheRope);
     QCOMPARE(shownPair(f), QSet<QString>({"last.png", "last copy.png"}));
 }
