@@ -52,10 +52,14 @@ void PairView::Side::showFile(const std::string& path, ImageSizing how, const Fi
     widgets.showInFolder.setEnabled(facts.exists);
     showDetails(nullptr);
     if (this == &view.left_) {
-        view.leftPending_ = view.rightPending_ = true;
+        // A new pair: its right side is still to come.
+        view.leftPending_ = true;
+        view.rightPending_ = false;
         widgets.pane.showImageFile(path, how);
-    } else if (!view.leftPending_) {
-        view.shareWithRight();
+    } else {
+        view.rightPending_ = true;
+        if (!view.leftPending_)
+            view.shareWithRight();
     }
 }
 
@@ -83,8 +87,7 @@ void PairView::leftLoaded() {
     leftPending_ = false;
     picture_ = left_.widgets.pane.loadedImage();
     left_.showDetails(&picture_);
-    if (!right_.fullPath.empty())
-        shareWithRight();
+    shareWithRight();
 }
 
 void PairView::shareWithRight() {

@@ -75,9 +75,9 @@ private:
 
     Side left_;
     Side right_;
-    bool leftPending_ = false;
-    bool rightPending_ = false;
-    LoadedImage picture_; // the pair's, as decoded once for both sides
+    bool leftPending_ = false;  // the left file is being decoded
+    bool rightPending_ = false; // the right file has come and waits for the left's picture
+    LoadedImage picture_;       // the pair's, as decoded once for both sides
 };
 
 } // namespace twinpics

@@ -3,11 +3,15 @@
 // process, as in the window.
 #include "decode_image.h"
 #include "image_pane.h"
+#include "pair_view.h"
 #include "picture_fixtures.h"
 #include "window_test_support.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -52,6 +56,7 @@ private Q_SLOTS:
     void aGrowingPaneGetsMorePixels();
     void scalingStaysForLaterImages();
     void theOtherPanesPictureIsShownWithoutADecode();
+    void aPairIsReadyOnlyOnceItsRightFileHasCome();
     void aHugePngIsRefusedAtOnce();
     void aHugeJpegIsDecodedScaledDown();
     void aLargePngIsDecodedAndScaledDown();
@@ -240,6 +245,37 @@ void ImageViewTest::scalingStaysForLaterImages() {
     QCOMPARE(view.pane.imageRect().size(), QSizeF(900, 100));
     view.pane.setImageScaling(ImageScaling::proportionally);
     QCOMPARE(view.pane.imageRect().size(), QSizeF(200, 200.0 / 9));
+}
+
+// The left picture of a new pair may be decoded before the pair's right file is known: the
+// right pane must not show the last pair's file meanwhile, nor the pair count as ready.
+void ImageViewTest::aPairIsReadyOnlyOnceItsRightFileHasCome() {
+    TempTree tree;
+    tree.writePng("first.png", Qt::red, {40, 30});
+    tree.copy("first.png", "first copy.png");
+    tree.writePng("second.png", Qt::blue, {50, 30});
+    tree.copy("second.png", "second copy.png");
+    struct Widgets {
+        ImagePane pane;
+        QLineEdit path;
+        QLabel details;
+        QPushButton showInFolder;
+        PairView::SideWidgets side() { return {pane, path, details, showInFolder}; }
+    } left, right;
+    PairView view(left.side(), right.side());
+    QSignalSpy ready(&view, &PairView::pairReady);
+    QSignalSpy leftLoaded(&left.pane, &ImagePane::loaded);
+    const FileFacts facts{true, 100, 0};
+    view.leftSide().showFile(bytesOf(tree.path("first.png")), ImageSizing::pixelSize, facts);
+    view.rightSide().showFile(bytesOf(tree.path("first copy.png")), ImageSizing::pixelSize, facts);
+    QTRY_COMPARE(ready.count(), 1);
+
+    view.leftSide().showFile(bytesOf(tree.path("second.png")), ImageSizing::pixelSize, facts);
+    QTRY_COMPARE(leftLoaded.count(), 2);
+    QCOMPARE(ready.count(), 1);
+    view.rightSide().showFile(bytesOf(tree.path("second copy.png")), ImageSizing::pixelSize, facts);
+    QCOMPARE(ready.count(), 2);
+    QVERIFY2(right.details.text().endsWith("50 × 30 pixels"), qPrintable(right.details.text()));
 }
 
 void ImageViewTest::theOtherPanesPictureIsShownWithoutADecode() {
