@@ -148,8 +148,12 @@ void MainWindow::wireControls() {
             statusLine_->showPair(summary);
     });
     connect(&host_->progress(), &ScanProgress::changed, this, [this] {
-        if (controls_->busy() && host_->progress().scansStarted() != scansBefore_)
-            blankPair(); // the chooser has given a folder: the old pair goes
+        // The chooser has given a folder: the old pair goes, once.
+        if (controls_->busy() && !scanBlanked_ &&
+            host_->progress().scansStarted() != scansBefore_) {
+            scanBlanked_ = true;
+            blankPair();
+        }
     });
     connect(&host_->progress(), &ScanProgress::unreadableRoot, this,
             [this](const QString& path, const QString& reason, int error) {
@@ -217,6 +221,7 @@ void MainWindow::start(SearchThread::Command command, Step step, bool blankNow) 
     unreadableRoot_.reset();
     tagAtStart_ = imageType_.selectedTag();
     scansBefore_ = host_->progress().scansStarted();
+    scanBlanked_ = false;
     controls_->setBusy(true);
     if (blankNow)
         blankPair();
@@ -232,8 +237,6 @@ void MainWindow::blankPair() {
 void MainWindow::finish(const ReviewSummary& summary) {
     const ReviewSummary before = std::exchange(summary_, summary);
     const bool scanned = host_->progress().scansStarted() != scansBefore_;
-    if (scanned)
-        pictureReady_ = false; // the scan's first pair, if any, is painted anew
     controls_->setBusy(false);
     controls_->setUndoable(summary.undoable.has_value());
     if (!summary.root.empty())

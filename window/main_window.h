@@ -121,6 +121,7 @@ private:
     std::int32_t tagAtStart_ = 0;
     std::uint64_t scansBefore_ = 0;
     bool stopped_ = false;
+    bool scanBlanked_ = false;  // the pair of before the command's scan is blanked
     bool pictureReady_ = false; // the pair on display is painted, or was never blanked
     bool putBackTold_ = false;  // the status line tells what the last command put back
     struct RootProblem {
