@@ -241,8 +241,11 @@ void MainWindow::finish(const ReviewSummary& summary) {
     controls_->setUndoable(summary.undoable.has_value());
     if (!summary.root.empty())
         setWindowTitle(tr("%1 — Twinpics").arg(displayText(summary.root)));
-    if (scanned && !unreadableRoot_)
+    if (scanned && !unreadableRoot_) {
         lastFolder_ = summary.root;
+        if (qtDialogs_)
+            qtDialogs_->setStartFolder(lastFolder_);
+    }
     const bool putBack =
         step_ == Step::undo && summary.session.filesTrashed < before.session.filesTrashed;
     putBackTold_ = putBack;

@@ -99,6 +99,7 @@ private Q_SLOTS:
     void anUndoAfterTheWalkSaysWhatCameBack();
     void aFailedMoveToTheTrashKeepsTheFile();
     void theSettingsOutliveTheWindow();
+    void theChooserStartsInTheFolderLastScanned();
     void cancellingTheChooserKeepsTheWalk();
     void aNameThatIsNotUtf8IsFoundAgainByItsBytes();
     void aChosenFolderNamedInBytesThatAreNotUtf8IsScanned();
@@ -423,6 +424,22 @@ void ReviewDetailsTest::theSettingsOutliveTheWindow() {
     QTest::mouseClick(again.ui().open, Qt::LeftButton);
     QTRY_VERIFY(twinpics::test::dialogAnswered());
     QTRY_VERIFY(!again.isSearching());
+    QCOMPARE(startedIn, tree.root());
+}
+
+// Within one run too: the next chooser starts where the last scan was.
+void ReviewDetailsTest::theChooserStartsInTheFolderLastScanned() {
+    TempTree tree;
+    tree.writePng("alone.png", Qt::red);
+    MainWindow window;
+    window.show();
+    window.openPath(tree.rootBytes());
+    QTRY_VERIFY(window.pendingOpenRequests() == 0 && !window.isSearching());
+    QString startedIn;
+    answerChooser(QString(), &startedIn);
+    QTest::mouseClick(window.ui().open, Qt::LeftButton);
+    QTRY_VERIFY(twinpics::test::dialogAnswered());
+    QTRY_VERIFY(!window.isSearching());
     QCOMPARE(startedIn, tree.root());
 }
 
