@@ -65,8 +65,9 @@ MainWindow::MainWindow(Dialogs* dialogs, QWidget* parent)
       dialogs_(dialogs != nullptr ? *dialogs : *qtDialogs_),
       watchedDialogs_(std::make_unique<WatchedDialogs>(
           dialogs_, [this] { statusLine_->asking(); },
-          [this] {
-              blankPair();
+          [this](WatchedDialogs::Waited waited) {
+              if (waited == WatchedDialogs::Waited::question)
+                  blankPair();
               statusLine_->searching();
           })),
       shell_(new QtShell(*this)), fileNumber_(*ui_->fileNumber), maxNumber_(*ui_->maxNumber),

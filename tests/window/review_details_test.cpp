@@ -99,7 +99,7 @@ private Q_SLOTS:
     void anUndoAfterTheWalkSaysWhatCameBack();
     void aFailedMoveToTheTrashKeepsTheFile();
     void theSettingsOutliveTheWindow();
-    void theChooserStartsInTheFolderLastScanned();
+    void theChooserStartsInTheFolderLastScannedAndIsWaitedFor();
     void cancellingTheChooserKeepsTheWalk();
     void aNameThatIsNotUtf8IsFoundAgainByItsBytes();
     void aChosenFolderNamedInBytesThatAreNotUtf8IsScanned();
@@ -427,20 +427,28 @@ void ReviewDetailsTest::theSettingsOutliveTheWindow() {
     QCOMPARE(startedIn, tree.root());
 }
 
-// Within one run too: the next chooser starts where the last scan was.
-void ReviewDetailsTest::theChooserStartsInTheFolderLastScanned() {
+// Within one run too, the next chooser starts where the last scan was; while it is open the
+// status line says that the search waits, not what it last did.
+void ReviewDetailsTest::theChooserStartsInTheFolderLastScannedAndIsWaitedFor() {
     TempTree tree;
     tree.writePng("alone.png", Qt::red);
     MainWindow window;
     window.show();
     window.openPath(tree.rootBytes());
     QTRY_VERIFY(window.pendingOpenRequests() == 0 && !window.isSearching());
-    QString startedIn;
-    answerChooser(QString(), &startedIn);
+    QString startedIn, whileChoosing;
+    answerNextDialog([&](QWidget* dialog) {
+        auto* chooser = qobject_cast<QFileDialog*>(dialog);
+        QVERIFY(chooser != nullptr);
+        startedIn = chooser->directory().absolutePath();
+        whileChoosing = window.statusMessage().text();
+        chooser->reject();
+    });
     QTest::mouseClick(window.ui().open, Qt::LeftButton);
     QTRY_VERIFY(twinpics::test::dialogAnswered());
     QTRY_VERIFY(!window.isSearching());
     QCOMPARE(startedIn, tree.root());
+    QCOMPARE(whileChoosing, QString("Waiting for your answer…"));
 }
 
 // A pair on display, Open, and Cancel: the same pair, still answered where it stood.
