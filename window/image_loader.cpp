@@ -87,12 +87,12 @@ bool ImageLoader::decodersBroken() const {
 
 LoadTicket ImageLoader::request(const std::string& pathBytes, const DecodeTarget& target) {
     const LoadTicket ticket = ++lastTicket_;
-    OpenedImageFile opened = openImageFileStamped(pathBytes);
+    OpenedImageFile opened = openImageFile(pathBytes);
     if (!opened.file.isValid()) {
         deliverLater(ticket, LoadedImage::cannotOpen(opened.error));
         return ticket;
     }
-    const PictureKey key{opened.stamp, target};
+    const PictureKey key{opened.identity, target};
     if (const LoadedImage* kept = cache_.find(key)) {
         deliverLater(ticket, *kept);
         return ticket;
@@ -120,10 +120,10 @@ LoadTicket ImageLoader::request(const std::string& pathBytes, const DecodeTarget
 }
 
 void ImageLoader::prefetch(const std::string& pathBytes, const DecodeTarget& target) {
-    OpenedImageFile opened = openImageFileStamped(pathBytes);
+    OpenedImageFile opened = openImageFile(pathBytes);
     if (!opened.file.isValid() || decodersBroken())
         return;
-    const PictureKey key{opened.stamp, target};
+    const PictureKey key{opened.identity, target};
     if (cache_.find(key) != nullptr || findJob(key) != nullptr)
         return;
     enqueue(std::make_shared<Job>(Job{key, std::move(opened.file), {}, true}));

@@ -12,7 +12,7 @@ namespace twinpics {
 
 // One decode: which state of which file, at what size.
 struct PictureKey {
-    FileStamp file;
+    FileIdentity file;
     DecodeTarget target;
     bool operator==(const PictureKey&) const = default;
 };

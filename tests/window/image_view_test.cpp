@@ -15,6 +15,11 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <climits>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
 using namespace twinpics;
 using twinpics::test::showAndWait;
 using twinpics::test::TempTree;
@@ -37,6 +42,41 @@ struct Pane {
     ImagePane pane;
 };
 
+// A picture below folders whose names are so long that its path does not fit in one call
+// (PATH_MAX), made and removed one folder at a time.
+class DeepPicture {
+public:
+    DeepPicture(const std::string& root, const QByteArray& bytes) : path_(root) {
+        folders_.push_back(::open(root.c_str(), O_DIRECTORY | O_CLOEXEC));
+        while (path_.size() < PATH_MAX) {
+            ::mkdirat(folders_.back(), folderName.c_str(), 0700);
+            folders_.push_back(
+                ::openat(folders_.back(), folderName.c_str(), O_DIRECTORY | O_CLOEXEC));
+            path_ += "/" + folderName;
+        }
+        const int out = ::openat(folders_.back(), "deep.png", O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        written_ = ::write(out, bytes.constData(), std::size_t(bytes.size())) == bytes.size();
+        ::close(out);
+        path_ += "/deep.png";
+    }
+    ~DeepPicture() {
+        ::unlinkat(folders_.back(), "deep.png", 0);
+        for (std::size_t level = folders_.size() - 1; level > 0; --level) {
+            ::close(folders_[level]);
+            ::unlinkat(folders_[level - 1], folderName.c_str(), AT_REMOVEDIR);
+        }
+        ::close(folders_.front());
+    }
+    bool written() const { return written_; }
+    const std::string& path() const { return path_; }
+
+private:
+    inline static const std::string folderName = std::string(250, 'd');
+    std::vector<int> folders_;
+    std::string path_;
+    bool written_ = false;
+};
+
 } // namespace
 
 class ImageViewTest : public QObject {
@@ -49,6 +89,7 @@ private Q_SLOTS:
     void ninetySixPerInchCountsAlikeInJpegAndPng();
     void theRecordedRotationIsApplied();
     void anUndecodableFileShowsWhy();
+    void aPictureDeeperThanAPathCanBeLongIsShown();
     void theOldPictureIsNeverShownWhileTheNextLoads();
     void proportionallyShrinksToFitAndNeverEnlarges();
     void aPictureIsDecodedAtThePanesSize();
@@ -153,6 +194,19 @@ void ImageViewTest::anUndecodableFileShowsWhy() {
     QVERIFY(view.show(tree.path("missing.png")));
     QCOMPARE(view.pane.message(), QString("Cannot show this picture: No such file or directory"));
     view.pane.grab(); // paints the reason
+}
+
+void ImageViewTest::aPictureDeeperThanAPathCanBeLongIsShown() {
+    TempTree tree;
+    tree.writePng("shallow.png", Qt::blue, {30, 20});
+    QFile shallow(tree.path("shallow.png"));
+    QVERIFY(shallow.open(QIODevice::ReadOnly));
+    const DeepPicture deep(tree.rootBytes(), shallow.readAll());
+    QVERIFY(deep.written() && deep.path().size() > PATH_MAX);
+    Pane view({200, 200});
+    QVERIFY(showAndWait(view.pane, deep.path(), ImageSizing::pixelSize));
+    QVERIFY2(view.pane.hasImage(), qPrintable(view.pane.message()));
+    QCOMPARE(view.pane.imageSize(), QSizeF(30, 20));
 }
 
 void ImageViewTest::theOldPictureIsNeverShownWhileTheNextLoads() {
