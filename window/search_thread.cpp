@@ -19,10 +19,19 @@ SearchThread::~SearchThread() {
 }
 
 void SearchThread::run(Command command) {
-    ++pending_;
-    stop(); // only sifting ahead can be under way: a command only comes once the last is over
+    std::stop_token stop;
+    {
+        const std::lock_guard lock(stopMutex_);
+        ++pending_;
+        // Only sifting ahead can be under way: a command only comes once the last is over.
+        current_.request_stop();
+        current_ = std::stop_source();
+        stop = current_.get_token();
+    }
     QMetaObject::invokeMethod(
-        worker_, [this, command = std::move(command)] { execute(command); }, Qt::QueuedConnection);
+        worker_,
+        [this, command = std::move(command), stop = std::move(stop)] { execute(command, stop); },
+        Qt::QueuedConnection);
 }
 
 void SearchThread::stop() {
@@ -35,17 +44,23 @@ bool SearchThread::stopRequested() const {
     return current_.stop_requested();
 }
 
-std::stop_token SearchThread::freshToken() {
+std::optional<std::stop_token> SearchThread::siftToken() {
     const std::lock_guard lock(stopMutex_);
+    if (pending_ != 0)
+        return std::nullopt;
     current_ = std::stop_source();
     return current_.get_token();
 }
 
-void SearchThread::execute(const Command& command) {
-    controller_.setStopToken(freshToken());
+void SearchThread::execute(const Command& command, std::stop_token stop) {
+    controller_.setStopToken(std::move(stop));
     command(controller_);
     const ReviewSummary summary = controller_.summary();
-    --pending_; // here, so that the sifting ahead queued next sees the command over
+    {
+        // Here, so that the sifting ahead queued next sees the command over.
+        const std::lock_guard lock(stopMutex_);
+        --pending_;
+    }
     // Queued to this object on the window's thread, behind every control change the command
     // posted there.
     QMetaObject::invokeMethod(
@@ -55,11 +70,10 @@ void SearchThread::execute(const Command& command) {
 }
 
 void SearchThread::siftAhead() {
-    // The token before the look at what waits: a command that comes after the look stops it.
-    const std::stop_token stop = freshToken();
-    if (pending_ != 0)
-        return; // the next command first; it sifts ahead again when it is over
-    if (!controller_.siftAhead(stop))
+    // A command that comes after this stops the sifting; one that waits goes first, and sifts
+    // ahead again when it is over.
+    const std::optional<std::stop_token> stop = siftToken();
+    if (!stop || !controller_.siftAhead(*stop))
         return;
     const ReviewSummary summary = controller_.summary();
     QMetaObject::invokeMethod(

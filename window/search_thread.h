@@ -5,9 +5,9 @@
 #include <QObject>
 #include <QThread>
 
-#include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 
 namespace twinpics {
@@ -41,15 +41,18 @@ Q_SIGNALS:
     void counted(const twinpics::ReviewSummary& summary);
 
 private:
-    void execute(const Command& command);
+    void execute(const Command& command, std::stop_token stop);
     void siftAhead();
-    std::stop_token freshToken();
+    // A token for sifting ahead; nothing when a command waits.
+    std::optional<std::stop_token> siftToken();
 
     Controller& controller_;
     QThread thread_;
     QObject* worker_; // lives on thread_, receives the commands
-    std::atomic<int> pending_{0};
     mutable std::mutex stopMutex_;
+    // Both under stopMutex_: a command given is stoppable from that moment, and the sifting
+    // ahead never takes the source of a command that waits.
+    int pending_ = 0;
     std::stop_source current_;
 };
 
