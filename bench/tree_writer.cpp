@@ -24,7 +24,7 @@ constexpr std::uint64_t stampStride = 4096;
 constexpr std::uint64_t stampOffset = 16;
 constexpr std::uint8_t nearCopyFlip = 0x5a;
 
-struct FileSpec {
+struct PlannedFile {
     std::uint32_t population = 0;
     std::uint64_t content = 0;
     std::uint64_t size = 0;
@@ -32,22 +32,22 @@ struct FileSpec {
 };
 
 void addNearCopies(const Population& population, std::size_t firstUnique,
-                   std::vector<FileSpec>& files, Random& random) {
+                   std::vector<PlannedFile>& files, Random& random) {
     if (population.nearCopies > population.unique)
         throw std::runtime_error("more near copies than unique files to take them from");
     std::vector<std::uint64_t> bases(population.unique);
     std::iota(bases.begin(), bases.end(), 0);
     for (std::uint64_t k = 0; k < population.nearCopies; ++k) {
         std::swap(bases[k], bases[k + random.below(population.unique - k)]);
-        FileSpec near = files[firstUnique + bases[k]];
+        PlannedFile near = files[firstUnique + bases[k]];
         near.lastByteFlip = nearCopyFlip;
         files.push_back(near);
     }
 }
 
 // Every file of the tree, in no particular order yet.
-std::vector<FileSpec> planFiles(const TreeShape& shape, Random& random) {
-    std::vector<FileSpec> files;
+std::vector<PlannedFile> planFiles(const TreeShape& shape, Random& random) {
+    std::vector<PlannedFile> files;
     std::uint64_t content = 0;
     for (std::uint32_t p = 0; p < shape.populations.size(); ++p) {
         const Population& population = shape.populations[p];
@@ -57,21 +57,21 @@ std::vector<FileSpec> planFiles(const TreeShape& shape, Random& random) {
             files.push_back({p, content++, draw(), 0});
         for (const Groups& groups : population.groups)
             for (std::uint64_t g = 0; g < groups.count; ++g)
-                files.insert(files.end(), groups.copies, FileSpec{p, content++, draw(), 0});
+                files.insert(files.end(), groups.copies, PlannedFile{p, content++, draw(), 0});
         addNearCopies(population, firstUnique, files, random);
     }
     return files;
 }
 
-void shuffle(std::vector<FileSpec>& files, Random& random) {
+void shuffle(std::vector<PlannedFile>& files, Random& random) {
     for (std::size_t k = files.size(); k > 1; --k)
         std::swap(files[k - 1], files[random.below(k)]);
 }
 
-TreeSummary summarize(const TreeShape& shape, const std::vector<FileSpec>& files) {
+TreeSummary summarize(const TreeShape& shape, const std::vector<PlannedFile>& files) {
     TreeSummary summary;
     std::unordered_map<std::uint64_t, std::uint64_t> copiesOf; // candidate content => files
-    for (const FileSpec& file : files) {
+    for (const PlannedFile& file : files) {
         ++summary.files;
         summary.bytes += file.size;
         if (!shape.populations[file.population].candidate)
@@ -95,7 +95,7 @@ public:
         }
     }
 
-    const std::vector<char>& make(const Population& population, const FileSpec& file) {
+    const std::vector<char>& make(const Population& population, const PlannedFile& file) {
         buffer_.resize(file.size);
         const std::uint64_t offset = Random(seed_ ^ (file.content * 0x2545f4914f6cdd1dULL)).next() %
                                      (poolSize - file.size + 1);
@@ -164,7 +164,7 @@ TreeSummary writeTree(const TreeShape& shape, const std::string& dir, std::uint6
     if (::mkdir(dir.c_str(), 0755) != 0)
         failWithErrno(dir);
     Random random(seed);
-    std::vector<FileSpec> files = planFiles(shape, random);
+    std::vector<PlannedFile> files = planFiles(shape, random);
     shuffle(files, random);
     ContentMaker maker(seed);
     const Layout& layout = shape.layout;
