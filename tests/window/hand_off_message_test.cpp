@@ -40,7 +40,7 @@ void HandOffMessageTest::whatIsEncodedReadsBackTheSame_data() {
     QTest::newRow("no paths, no type") << HandOff{};
     QTest::newRow("two paths, gif") << HandOff{1, {"/one", "/two"}};
     QTest::newRow("awkward bytes") << HandOff{3, {"/t\xff\xfe/\n%s -x", " ", "\x01"}};
-    // Longer than any path the old format took, and more of them.
+    // Past a page and the socket's buffer, and paths by the thousand.
     QTest::newRow("a path of 100 KiB") << HandOff{0, {"/" + QByteArray(100 << 10, 'a')}};
     QTest::newRow("5000 paths") << HandOff{2, QList<QByteArray>(5000, "/folder")};
 }

@@ -182,8 +182,6 @@ void ImageLoaderTest::eachFileGetsItsPictureOrItsReasonInTime() {
     QFETCH(int, index);
     const FileCase& file = fileCases()[std::size_t(index)];
     const std::string path = pathOf(file.name);
-    // Qt cannot remove a name that is not UTF-8 with the temporary folder: removed here.
-    const std::unique_ptr<const char, int (*)(const char*)> removal(path.c_str(), ::remove);
     file.write(path);
     ImagePane pane;
     pane.resize(800, 600);

@@ -5,6 +5,7 @@
 #include "main_window.h"
 #include "path_field.h"
 #include "path_text.h"
+#include "picture_fixtures.h"
 #include "ui_review_window.h"
 #include "window_test_support.h"
 
@@ -32,6 +33,7 @@ using twinpics::test::answerNextDialog;
 using twinpics::test::clickMessageBoxButton;
 using twinpics::test::TempTree;
 using twinpics::test::WindowFixture;
+using twinpics::test::writeFile;
 
 namespace {
 
@@ -43,14 +45,6 @@ void setModified(const QString& path, const QDateTime& when) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadWrite));
     QVERIFY(file.setFileTime(when, QFileDevice::FileModificationTime));
-}
-
-// A file named by bytes, as the file system spells it.
-void writeFileAt(const std::string& path, const QByteArray& bytes) {
-    const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    QVERIFY(out >= 0);
-    QCOMPARE(::write(out, bytes.constData(), std::size_t(bytes.size())), ssize_t(bytes.size()));
-    ::close(out);
 }
 
 QByteArray readAll(const QString& path) {
@@ -152,8 +146,8 @@ void ReviewDetailsTest::aNameThatIsNotUtf8IsShownAndItsPictureDecoded() {
     tree.writePng("picture.png", Qt::blue);
     const QByteArray picture = readAll(tree.path("picture.png"));
     QVERIFY(QFile::remove(tree.path("picture.png")));
-    writeFileAt(tree.rootBytes() + "/caf\xe9.png", picture);
-    writeFileAt(tree.rootBytes() + "/caf\xe9 copy.png", picture);
+    writeFile(tree.rootBytes() + "/caf\xe9.png", picture);
+    writeFile(tree.rootBytes() + "/caf\xe9 copy.png", picture);
     WindowFixture f;
     f.scan(tree);
 
@@ -511,8 +505,8 @@ void ReviewDetailsTest::aChosenFolderNamedInBytesThatAreNotUtf8IsScanned() {
     QVERIFY(::mkdir(folder.c_str(), 0755) == 0);
     tree.writePng("picture.png", Qt::blue);
     const QByteArray picture = readAll(tree.path("picture.png"));
-    writeFileAt(folder + "/one.png", picture);
-    writeFileAt(folder + "/two.png", picture);
+    writeFile(folder + "/one.png", picture);
+    writeFile(folder + "/two.png", picture);
     WindowFixture f;
     answerChooser(displayText(folder));
     QTest::mouseClick(f.ui.open, Qt::LeftButton);

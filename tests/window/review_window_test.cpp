@@ -256,7 +256,7 @@ void ReviewWindowTest::deletionWithTheCheckboxOffAsksNothing() {
     f.window.openPath(tree.rootBytes());
     f.settle();
 
-    // An alert now would fail the test: answerNextModal would find it, and the count tells.
+    // An alert here would be counted.
     const QString right = f.rightPath(), left = f.leftPath();
     QTest::mouseClick(f.ui.right, Qt::LeftButton);
     f.idle();

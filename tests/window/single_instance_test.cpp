@@ -130,7 +130,7 @@ private Q_SLOTS:
     void initTestCase();
     void aSecondLaunchHandsItsPathToTheFirst();
     void aLaunchHandsOverItsTypeAndANonUtf8Folder();
-    void pathsBeyondTheOldLimitsAreHandedOver();
+    void longPathsAndThousandsOfThemAreHandedOver();
     void theSocketIsPrivateToTheUser();
     void theDisplayNamesTheSocket_data();
     void theDisplayNamesTheSocket();
@@ -227,7 +227,7 @@ void SingleInstanceTest::aLaunchHandsOverItsTypeAndANonUtf8Folder() {
     QVERIFY(ui.leftPath->text().endsWith(".gif"));
 }
 
-void SingleInstanceTest::pathsBeyondTheOldLimitsAreHandedOver() {
+void SingleInstanceTest::longPathsAndThousandsOfThemAreHandedOver() {
     SingleInstance first;
     QCOMPARE(first.start({}), Role::first);
     QSignalSpy received(&first, &SingleInstance::handOffReceived);

@@ -150,7 +150,6 @@ void RecordingDialogs::askAlert(const std::string& title, const std::string& mes
                                 const std::string& alternateButton,
                                 std::function<void(int)> answered) {
     ++alerts;
-    lastAlertMessage = message;
     QtDialogs::askAlert(title, message, defaultButton, alternateButton, std::move(answered));
 }
 

@@ -72,7 +72,6 @@ public:
     int beeps = 0;
     int alerts = 0;
     int failures = 0;
-    std::string lastAlertMessage;
 };
 
 // The review window with the real dialogs, counted, shown, active, and set to PNG files.
