@@ -30,13 +30,13 @@ bool addressOf(const QByteArray& path, sockaddr_un& address) {
 
 // A stream socket for path, with flags, and its address; empty, with error set, when path
 // does not fit in an address or there is no socket to be had.
-UniqueFd socketFor(const QByteArray& path, int flags, sockaddr_un& address, int& error) {
+OwnedFd socketFor(const QByteArray& path, int flags, sockaddr_un& address, int& error) {
     if (!addressOf(path, address)) {
         error = ENAMETOOLONG;
         return {};
     }
-    UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | flags, 0));
-    if (!socket)
+    OwnedFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | flags, 0));
+    if (!socket.isValid())
         error = errno;
     return socket;
 }
@@ -57,31 +57,13 @@ bool waitFor(int fd, short events, QDeadlineTimer deadline) {
 
 } // namespace
 
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = other.release();
-    }
-    return *this;
-}
-
-UniqueFd::~UniqueFd() {
-    if (fd_ >= 0)
-        ::close(fd_);
-}
-
-int UniqueFd::release() {
-    return std::exchange(fd_, -1);
-}
-
 int makePrivateFolder(const QByteArray& folder) {
     if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
         return errno;
     // Opened without following a link: a link or a file there fails with ELOOP or ENOTDIR.
-    const UniqueFd opened(
+    const OwnedFd opened(
         ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!opened)
+    if (!opened.isValid())
         return errno;
     struct stat info {};
     if (::fstat(opened.get(), &info) != 0)
@@ -93,9 +75,9 @@ int makePrivateFolder(const QByteArray& folder) {
     return 0;
 }
 
-UniqueFd lockFile(const QByteArray& path, QDeadlineTimer deadline, int& error) {
-    UniqueFd file(::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (!file) {
+OwnedFd lockFile(const QByteArray& path, QDeadlineTimer deadline, int& error) {
+    OwnedFd file(::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!file.isValid()) {
         error = errno;
         return {};
     }
@@ -113,10 +95,10 @@ UniqueFd lockFile(const QByteArray& path, QDeadlineTimer deadline, int& error) {
     return file;
 }
 
-UniqueFd connectTo(const QByteArray& path, QDeadlineTimer deadline, int& error) {
+OwnedFd connectTo(const QByteArray& path, QDeadlineTimer deadline, int& error) {
     sockaddr_un address;
-    UniqueFd socket = socketFor(path, 0, address, error);
-    if (!socket)
+    OwnedFd socket = socketFor(path, 0, address, error);
+    if (!socket.isValid())
         return {};
     // A blocking connect waits for room in a full queue as long as the send timeout.
     const int wait = remainingMilliseconds(deadline);
@@ -134,10 +116,10 @@ UniqueFd connectTo(const QByteArray& path, QDeadlineTimer deadline, int& error) 
     return socket;
 }
 
-UniqueFd listenAt(const QByteArray& path, int backlog, int& error) {
+OwnedFd listenAt(const QByteArray& path, int backlog, int& error) {
     sockaddr_un address;
-    UniqueFd socket = socketFor(path, SOCK_NONBLOCK, address, error);
-    if (!socket)
+    OwnedFd socket = socketFor(path, SOCK_NONBLOCK, address, error);
+    if (!socket.isValid())
         return {};
     // bind fails on an existing file, so two launches never both take the path.
     if (::bind(socket.get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {

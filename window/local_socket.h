@@ -4,27 +4,10 @@
 #include <QByteArrayView>
 #include <QDeadlineTimer>
 
+#include "owned_fd.h"
+
 // The POSIX side of the single-instance socket. Paths are bytes; errors are errno values.
 namespace twinpics::local {
-
-// A file descriptor, closed with its owner.
-class UniqueFd {
-public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept;
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    ~UniqueFd();
-
-    int get() const { return fd_; }
-    int release();
-    explicit operator bool() const { return fd_ >= 0; }
-
-private:
-    int fd_ = -1;
-};
 
 // Makes folder with mode 0700 unless it exists, and closes it to others if it is open; 0 when
 // it is then a real folder (no link) of this user, else why not (EPERM: another user's).
@@ -32,16 +15,16 @@ int makePrivateFolder(const QByteArray& folder);
 
 // An exclusive lock on the file at path, created if missing, held while the descriptor is
 // open; empty, with error set, when another holder keeps it past the deadline.
-UniqueFd lockFile(const QByteArray& path, QDeadlineTimer deadline, int& error);
+OwnedFd lockFile(const QByteArray& path, QDeadlineTimer deadline, int& error);
 
 // Connects to the stream socket at path, waiting for room in its queue until the deadline.
 // On failure error tells why: ENOENT no socket there, ECONNREFUSED nobody listens on it,
 // EAGAIN its queue stayed full.
-UniqueFd connectTo(const QByteArray& path, QDeadlineTimer deadline, int& error);
+OwnedFd connectTo(const QByteArray& path, QDeadlineTimer deadline, int& error);
 
 // A stream socket bound at path, which must not exist yet, open to this user alone and
 // listening; non-blocking.
-UniqueFd listenAt(const QByteArray& path, int backlog, int& error);
+OwnedFd listenAt(const QByteArray& path, int backlog, int& error);
 
 // Sends all of bytes before the deadline; false when the time runs out or the peer goes.
 bool sendAll(int fd, QByteArrayView bytes, QDeadlineTimer deadline);

@@ -64,7 +64,7 @@ SingleInstance::SingleInstance(QObject* parent)
       lockPath_(socketPath_.isEmpty() ? QByteArray() : socketPath_ + ".lock") {}
 
 SingleInstance::~SingleInstance() {
-    if (!listener_)
+    if (!listener_.isValid())
         return;
     delete notifier_;
     // Only the file this instance bound: a socket that replaced it belongs to another.
@@ -113,14 +113,12 @@ SingleInstance::Role SingleInstance::start(const HandOff& handOff) {
             tr("Cannot use the folder %1 (%2)").arg(QFile::decodeName(folder()), describe(error)));
     int error = 0;
     // Launches take turns from here until one listens, so that two never both do.
-    const local::UniqueFd lock =
-        local::lockFile(lockPath_, QDeadlineTimer(lockMilliseconds), error);
-    if (!lock)
+    const OwnedFd lock = local::lockFile(lockPath_, QDeadlineTimer(lockMilliseconds), error);
+    if (!lock.isValid())
         return refuse(tr("Another Twinpics launch holds %1: %2")
                           .arg(QFile::decodeName(lockPath_), describe(error)));
-    local::UniqueFd peer =
-        local::connectTo(socketPath_, QDeadlineTimer(connectMilliseconds), error);
-    if (peer)
+    OwnedFd peer = local::connectTo(socketPath_, QDeadlineTimer(connectMilliseconds), error);
+    if (peer.isValid())
         return handOffTo(std::move(peer), handOff);
     if (error == ECONNREFUSED)
         ::unlink(socketPath_.constData()); // nobody listens: an instance that ended left it
@@ -130,7 +128,7 @@ SingleInstance::Role SingleInstance::start(const HandOff& handOff) {
                       .arg(QFile::decodeName(socketPath_), describe(error)));
 }
 
-SingleInstance::Role SingleInstance::handOffTo(local::UniqueFd peer, const HandOff& handOff) {
+SingleInstance::Role SingleInstance::handOffTo(OwnedFd peer, const HandOff& handOff) {
     const QByteArray message = encodeHandOff(handOff);
     if (message.isEmpty())
         return refuse(tr("Twinpics runs on this display, but %n path(s) are more than it takes "
@@ -157,7 +155,7 @@ SingleInstance::Role SingleInstance::becomeFirst() {
     int error = 0;
     listener_ = local::listenAt(socketPath_, backlog, error);
     struct stat info {};
-    if (!listener_ || ::lstat(socketPath_.constData(), &info) != 0) {
+    if (!listener_.isValid() || ::lstat(socketPath_.constData(), &info) != 0) {
         listener_ = {};
         return alone(
             tr("Cannot listen at %1 (%2)").arg(QFile::decodeName(socketPath_), describe(error)));

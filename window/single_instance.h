@@ -53,7 +53,7 @@ public:
     // it. A socket that refuses connections was left by an instance that ended and is
     // replaced; a running instance's socket is never touched.
     Role start(const HandOff& handOff);
-    bool isListening() const { return bool(listener_); }
+    bool isListening() const { return listener_.isValid(); }
     // For the user: why start() was refused, or a note on how it went; empty when all is well.
     const QString& message() const { return message_; }
 
@@ -62,7 +62,7 @@ Q_SIGNALS:
     void handOffReceived(const QList<QByteArray>& paths, int typeTag);
 
 private:
-    Role handOffTo(local::UniqueFd peer, const HandOff& handOff);
+    Role handOffTo(OwnedFd peer, const HandOff& handOff);
     Role becomeFirst();
     // The window without the socket: why, for the user.
     Role alone(const QString& why);
@@ -76,7 +76,7 @@ private:
 
     QByteArray socketPath_;
     QByteArray lockPath_;
-    local::UniqueFd listener_;
+    OwnedFd listener_;
     // The socket file this instance made, so that it removes no other's when it ends.
     dev_t device_ = 0;
     ino_t inode_ = 0;

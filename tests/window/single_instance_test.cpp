@@ -31,7 +31,7 @@
 #include <vector>
 
 using namespace twinpics;
-using twinpics::local::UniqueFd;
+using twinpics::OwnedFd;
 using twinpics::test::TempTree;
 using Role = SingleInstance::Role;
 
@@ -104,9 +104,9 @@ bool answered(const HandOff& handOff, int timeoutMs) {
 
 // A connection to the running instance that sends nothing, or one waiting for room in its
 // queue; empty, with errno set, when none could be made.
-UniqueFd idleConnection() {
-    UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (!socket)
+OwnedFd idleConnection() {
+    OwnedFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!socket.isValid())
         return socket;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -463,7 +463,7 @@ void SingleInstanceTest::aFloodOfConnectionsLeavesTheFirstListening() {
     // Idle connections, more than are served at once: the rest wait in line, and the
     // instance holds no more descriptors than it serves connections.
     const int before = openDescriptors();
-    std::vector<UniqueFd> clients;
+    std::vector<OwnedFd> clients;
     for (int n = 0; n < 3 * SingleInstance::maxConnections; ++n)
         clients.push_back(idleConnection());
     QTest::qWait(300);
@@ -479,13 +479,13 @@ void SingleInstanceTest::aFloodOfConnectionsLeavesTheFirstListening() {
     rlimit low = saved;
     low.rlim_cur = rlim_t(openDescriptors() + 6);
     QCOMPARE(::setrlimit(RLIMIT_NOFILE, &low), 0);
-    for (UniqueFd client = idleConnection(); client; client = idleConnection()) {
+    for (OwnedFd client = idleConnection(); client.isValid(); client = idleConnection()) {
         clients.push_back(std::move(client));
         QTest::qWait(20);
     }
     clients.pop_back();
     clients.push_back(idleConnection());
-    QVERIFY(clients.back());
+    QVERIFY(clients.back().isValid());
     QTest::qWait(1000);
     QCOMPARE(::setrlimit(RLIMIT_NOFILE, &saved), 0);
 
@@ -502,7 +502,7 @@ void SingleInstanceTest::aSocketLeftByAnEndedInstanceIsReplaced() {
     QVERIFY(::mkdir(SingleInstance::folder().constData(), 0700) == 0 || errno == EEXIST);
     ::unlink(path.constData());
     {
-        const UniqueFd left(::socket(AF_UNIX, SOCK_STREAM, 0));
+        const OwnedFd left(::socket(AF_UNIX, SOCK_STREAM, 0));
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         qstrncpy(address.sun_path, path.constData(), sizeof(address.sun_path));
