@@ -38,8 +38,8 @@ public:
     LoadTicket request(const std::string& pathBytes, const DecodeTarget& target);
     // Decodes ahead, into the kept pictures, what is likely to be requested next.
     void prefetch(const std::string& pathBytes, const DecodeTarget& target);
-    // The ticket's answer is no longer wanted: it is not sent, and a decode that nobody
-    // else waits for is dropped unless it has started.
+    // The ticket's answer is no longer wanted: a decode that nobody else waits for is dropped
+    // unless it has started. An answer already on its way may still come, to be ignored.
     void cancel(LoadTicket ticket);
 
     // For tests and measurements.

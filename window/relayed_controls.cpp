@@ -1,7 +1,5 @@
 #include "relayed_controls.h"
 
-#include <QThread>
-
 #include <chrono>
 #include <future>
 #include <memory>
@@ -52,10 +50,7 @@ void RelayedImage::showImageFile(const std::string& fullPath, ImageSizing sizing
 
 // The scaling actions come from the window's own thread: they take effect at once.
 void RelayedImage::setImageScaling(ImageScaling scaling) {
-    if (QThread::currentThread() == context_->thread())
-        target_.setImageScaling(scaling);
-    else
-        postTo(context_, [this, scaling] { target_.setImageScaling(scaling); });
+    target_.setImageScaling(scaling);
 }
 
 void RelayedButton::setEnabled(bool enabled) {

@@ -51,7 +51,6 @@ StatusLine::StatusLine(Labels labels, const ScanProgress& progress, QObject* par
 }
 
 void StatusLine::searching() {
-    searching_ = true;
     refresh_.start();
     followProgress();
 }
@@ -61,7 +60,7 @@ void StatusLine::asking() {
 }
 
 void StatusLine::followProgress() {
-    if (!searching_)
+    if (!refresh_.isActive()) // no search under way
         return;
     const QLocale locale;
     switch (progress_.phase()) {
@@ -128,7 +127,6 @@ void StatusLine::show(const QString& text, const ReviewSummary& summary) {
 }
 
 void StatusLine::settle(const QString& text) {
-    searching_ = false;
     refresh_.stop();
     labels_.message.setText(text);
 }

@@ -50,8 +50,7 @@ private:
 
     Labels labels_;
     const ScanProgress& progress_;
-    bool searching_ = false;
-    QTimer refresh_; // the counters move between the scan's reports too
+    QTimer refresh_; // runs while a search does: its counters move between the reports too
 };
 
 // "5 files deleted · 34.2 MB freed", and the like, for a tally.
