@@ -99,23 +99,6 @@ const std::vector<FileCase>& fileCases() {
     return cases;
 }
 
-// The longest gap between the ticks of a 50 ms timer while it runs.
-class TickGaps {
-public:
-    TickGaps() {
-        clock_.start();
-        QObject::connect(&timer_, &QTimer::timeout,
-                         [this] { longest_ = std::max(longest_, clock_.restart()); });
-        timer_.start(50);
-    }
-    qint64 longest() const { return longest_; }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 longest_ = 0;
-};
-
 // Waits for the ticket's answer; an empty one when none comes.
 LoadedImage waitFor(ImageLoader& loader, LoadTicket ticket, int timeoutMs = 5000) {
     LoadedImage answer;
@@ -186,7 +169,7 @@ void ImageLoaderTest::eachFileGetsItsPictureOrItsReasonInTime() {
     ImagePane pane;
     pane.resize(800, 600);
     QSignalSpy shown(&pane, &ImagePane::loaded);
-    TickGaps ticks;
+    twinpics::test::Heartbeat ticks;
     QElapsedTimer clock;
     clock.start();
     pane.showImageFile(path, ImageSizing::pixelSize);
@@ -195,9 +178,9 @@ void ImageLoaderTest::eachFileGetsItsPictureOrItsReasonInTime() {
     const qint64 elapsed = clock.elapsed();
     qInfo() << file.name << "answered in" << elapsed
             << "ms:" << (pane.hasImage() ? "the picture" : pane.message()) << "; longest tick gap"
-            << ticks.longest() << "ms";
+            << ticks.longestGap() << "ms";
     QVERIFY(elapsed <= bound);
-    QVERIFY2(ticks.longest() <= 150, qPrintable(QString::number(ticks.longest())));
+    QVERIFY2(ticks.longestGap() <= 150, qPrintable(QString::number(ticks.longestGap())));
     const QRegularExpression expected(file.expected);
     QVERIFY2(expected.match(pane.hasImage() ? QString() : pane.message()).hasMatch(),
              qPrintable(pane.message()));

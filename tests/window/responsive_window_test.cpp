@@ -25,6 +25,7 @@
 using namespace twinpics;
 using twinpics::test::answerNextDialog;
 using twinpics::test::clickMessageBoxButton;
+using twinpics::test::Heartbeat;
 using twinpics::test::TempTree;
 using twinpics::test::WindowFixture;
 
@@ -71,30 +72,6 @@ void runEventLoop(int ms) {
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
 }
-
-// Ticks every 50 ms while the event loop runs, keeping the longest time between two ticks
-// and calling check on each.
-class Heartbeat {
-public:
-    explicit Heartbeat(std::function<void()> check) {
-        timer_.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this, check] {
-            longestGap_ = std::max(longestGap_, sinceLast_.restart());
-            ++ticks_;
-            check();
-        });
-        sinceLast_.start();
-        timer_.start(50);
-    }
-    qint64 longestGap() const { return longestGap_; }
-    int ticks() const { return ticks_; }
-
-private:
-    QTimer timer_;
-    QElapsedTimer sinceLast_;
-    qint64 longestGap_ = 0;
-    int ticks_ = 0;
-};
 
 bool answerButtonsDisabled(WindowFixture& f) {
     return !f.ui.left->isEnabled() && !f.ui.right->isEnabled() && !f.ui.skipTheRope->isEnabled();

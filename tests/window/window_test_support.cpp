@@ -164,6 +164,18 @@ void RecordingDialogs::reportFailure(const std::string& title, const std::string
     QtDialogs::reportFailure(title, message, std::move(closed));
 }
 
+Heartbeat::Heartbeat(std::function<void()> check) {
+    timer_.setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5% off
+    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this, check = std::move(check)] {
+        longestGap_ = std::max(longestGap_, sinceLast_.restart());
+        ++ticks_;
+        if (check)
+            check();
+    });
+    sinceLast_.start();
+    timer_.start(50);
+}
+
 WindowFixture::WindowFixture() {
     window.resize(1024, 768);
     window.show();

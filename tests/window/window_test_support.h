@@ -4,9 +4,11 @@
 #include "qt_dialogs.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <functional>
 #include <string>
@@ -44,6 +46,22 @@ public:
 private:
     void makeParent(const QString& relative) const;
     QTemporaryDir dir_;
+};
+
+// Ticks every 50 ms while the event loop runs, keeping the longest time between two ticks
+// (how long the window's thread was kept from its events) and calling check, if given, on
+// each.
+class Heartbeat {
+public:
+    explicit Heartbeat(std::function<void()> check = {});
+    qint64 longestGap() const { return longestGap_; }
+    int ticks() const { return ticks_; }
+
+private:
+    QTimer timer_;
+    QElapsedTimer sinceLast_;
+    qint64 longestGap_ = 0;
+    int ticks_ = 0;
 };
 
 // Points the settings and the trash (XDG_CONFIG_HOME, XDG_DATA_HOME) at a folder of the test
