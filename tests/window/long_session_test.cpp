@@ -73,7 +73,7 @@ class LongSessionTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { twinpics::test::useOwnSettingsAndTrash(); }
+    void initTestCase() { twinpics::test::useOwnFolders(); }
     void thousandsOfAnswersInARow();
 };
 

@@ -123,16 +123,10 @@ private Q_SLOTS:
     void closingDuringASearchEndsTheApplication();
     void closingDuringTheQuestionKeepsTheFile();
     void aWindowDestroyedWhileAFailureIsShownEndsAtOnce();
-
-private:
-    QTemporaryDir runtime_;
 };
 
 void ResponsiveWindowTest::initTestCase() {
-    twinpics::test::useOwnSettingsAndTrash();
-    // A runtime folder of the test's own, so that no running Twinpics takes the paths.
-    QVERIFY(runtime_.isValid());
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
+    twinpics::test::useOwnFolders();
 }
 
 void ResponsiveWindowTest::aLongSearchNeverFreezesTheWindow() {

@@ -103,7 +103,7 @@ private:
 };
 
 void ReviewDetailsTest::initTestCase() {
-    twinpics::test::useOwnSettingsAndTrash();
+    twinpics::test::useOwnFolders();
     // The chooser starts in the home folder: an empty one of the test's own.
     QVERIFY(home_.isValid());
     qputenv("HOME", QFile::encodeName(home_.path()));

@@ -81,7 +81,7 @@ private:
 };
 
 void ReviewWindowTest::initTestCase() {
-    twinpics::test::useOwnSettingsAndTrash();
+    twinpics::test::useOwnFolders();
     // The chooser starts in the home folder: an empty one of the test's own, so that a test
     // that went wrong could never scan, let alone delete, the real one.
     QVERIFY(home_.isValid());

@@ -28,16 +28,10 @@ private Q_SLOTS:
     void argumentsAreThePathsAfterQtsOptions();
     void closingTheWindowEndsTheApplication();
     void theLaunchTypeIsThatOfTheLaunchPaths();
-
-private:
-    QTemporaryDir runtime_;
 };
 
 void ShellTest::initTestCase() {
-    twinpics::test::useOwnSettingsAndTrash();
-    // A runtime folder of the test's own, so that no running Twinpics takes the paths.
-    QVERIFY(runtime_.isValid());
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
+    twinpics::test::useOwnFolders();
 }
 
 void ShellTest::argumentsAreThePathsAfterQtsOptions() {

@@ -143,17 +143,15 @@ private Q_SLOTS:
     void launchesAtTheSameMomentMakeOneWindow();
 
 private:
-    QTemporaryDir runtime_;
+    // The runtime folder of the test's own.
+    static QString runtime() { return QFile::decodeName(qgetenv("XDG_RUNTIME_DIR")); }
 };
 
 void SingleInstanceTest::initTestCase() {
-    twinpics::test::useOwnSettingsAndTrash();
-    QVERIFY(runtime_.isValid());
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
+    twinpics::test::useOwnFolders();
     qputenv("DISPLAY", testDisplay);
     qunsetenv("WAYLAND_DISPLAY");
-    QVERIFY(
-        SingleInstance::socketPath().startsWith(QFile::encodeName(runtime_.path()) + "/twinpics/"));
+    QVERIFY(SingleInstance::socketPath().startsWith(QFile::encodeName(runtime()) + "/twinpics/"));
 }
 
 void SingleInstanceTest::aSecondLaunchHandsItsPathToTheFirst() {
@@ -171,7 +169,7 @@ void SingleInstanceTest::aSecondLaunchHandsItsPathToTheFirst() {
     // The second launch runs the real program, from another working folder, with a relative
     // path: it hands the path over and ends with 0, without a window of its own.
     QProcess second;
-    second.setProcessEnvironment(launchEnvironment(runtime_.path(), testDisplay));
+    second.setProcessEnvironment(launchEnvironment(runtime(), testDisplay));
     second.setWorkingDirectory(tree.root());
     runLaunch(second, {"pair"});
     QCOMPARE(second.exitCode(), 0);
@@ -187,7 +185,7 @@ void SingleInstanceTest::aSecondLaunchHandsItsPathToTheFirst() {
     // nothing, with two paths handed over in order.
     tree.writePng("single/only.png", Qt::green);
     QProcess third;
-    third.setProcessEnvironment(launchEnvironment(runtime_.path(), testDisplay));
+    third.setProcessEnvironment(launchEnvironment(runtime(), testDisplay));
     runLaunch(third, {tree.path("pair"), tree.path("single")});
     QCOMPARE(third.exitCode(), 0);
     QTRY_VERIFY(first.window()->statusMessage().text().startsWith("No duplicate PNG files in"));
@@ -212,7 +210,7 @@ void SingleInstanceTest::aLaunchHandsOverItsTypeAndANonUtf8Folder() {
 
     // Arguments that are not UTF-8 cannot pass through QProcess: the shell makes the name.
     QProcess second;
-    second.setProcessEnvironment(launchEnvironment(runtime_.path(), testDisplay));
+    second.setProcessEnvironment(launchEnvironment(runtime(), testDisplay));
     second.setWorkingDirectory(tree.root());
     second.setProgram("/bin/sh");
     second.setArguments({"-c", "exec \"$0\" --type gif \"$(printf 'g\\377')\"", TWINPICS_PROGRAM});
@@ -236,7 +234,7 @@ void SingleInstanceTest::longPathsAndThousandsOfThemAreHandedOver() {
     for (int n = 0; n < 1500; ++n)
         arguments.append(QString("/folder %1").arg(n));
     QProcess second;
-    second.setProcessEnvironment(launchEnvironment(runtime_.path(), testDisplay));
+    second.setProcessEnvironment(launchEnvironment(runtime(), testDisplay));
     runLaunch(second, arguments);
     QCOMPARE(second.exitCode(), 0);
     QCOMPARE(received.count(), 1);
@@ -334,7 +332,7 @@ void SingleInstanceTest::aLaunchOnAnotherDisplayDoesNotReachTheWindow() {
     // Another display: the launch opens a window of its own there and goes on running.
     QTemporaryDir empty;
     QProcess elsewhere;
-    elsewhere.setProcessEnvironment(launchEnvironment(runtime_.path(), ":98"));
+    elsewhere.setProcessEnvironment(launchEnvironment(runtime(), ":98"));
     elsewhere.start(TWINPICS_PROGRAM, {empty.path()});
     QVERIFY(elsewhere.waitForStarted(5000));
     QTest::qWait(3000);
@@ -345,7 +343,7 @@ void SingleInstanceTest::aLaunchOnAnotherDisplayDoesNotReachTheWindow() {
 
     // The same display, spelled with its screen: the launch reaches this instance.
     QProcess here;
-    here.setProcessEnvironment(launchEnvironment(runtime_.path(), testDisplay + ".0"));
+    here.setProcessEnvironment(launchEnvironment(runtime(), testDisplay + ".0"));
     runLaunch(here, {"/tmp"});
     QCOMPARE(here.exitCode(), 0);
     QCOMPARE(received.count(), 1);
@@ -378,7 +376,7 @@ void SingleInstanceTest::aBusyFirstKeepsItsSocketAndTheLaunchFails() {
     for (int n = 0; n < 300; ++n)
         arguments.append("/" + QString(4000, QChar('a' + n % 26)));
     QProcess second;
-    second.setProcessEnvironment(launchEnvironment(runtime_.path(), testDisplay));
+    second.setProcessEnvironment(launchEnvironment(runtime(), testDisplay));
     second.start(TWINPICS_PROGRAM, arguments);
     QVERIFY(second.waitForFinished(60000));
     QCOMPARE(second.exitCode(), Application::exitNotHandedOff);
@@ -388,7 +386,7 @@ void SingleInstanceTest::aBusyFirstKeepsItsSocketAndTheLaunchFails() {
 
     // Back in the event loop, the half message is dropped and the next launch gets through.
     QProcess third;
-    third.setProcessEnvironment(launchEnvironment(runtime_.path(), testDisplay));
+    third.setProcessEnvironment(launchEnvironment(runtime(), testDisplay));
     runLaunch(third, {"/tmp"});
     QCOMPARE(third.exitCode(), 0);
     QCOMPARE(received.count(), 1);
@@ -516,7 +514,7 @@ void SingleInstanceTest::aSocketLeftByAnEndedInstanceIsReplaced() {
     QVERIFY(instance.isListening());
     QSignalSpy received(&instance, &SingleInstance::handOffReceived);
     QProcess later;
-    later.setProcessEnvironment(launchEnvironment(runtime_.path(), testDisplay));
+    later.setProcessEnvironment(launchEnvironment(runtime(), testDisplay));
     runLaunch(later, {"/tmp"});
     QCOMPARE(later.exitCode(), 0);
     QCOMPARE(received.count(), 1);

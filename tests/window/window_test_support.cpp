@@ -95,11 +95,16 @@ namespace {
 bool answered = true;
 }
 
-void useOwnSettingsAndTrash() {
+void useOwnFolders() {
     static QTemporaryDir own;
     QVERIFY(own.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(own.filePath("config")));
     qputenv("XDG_DATA_HOME", QFile::encodeName(own.filePath("data")));
+    QVERIFY(QDir(own.path())
+                .mkdir("runtime",
+                       QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner) ||
+            QFileInfo(own.filePath("runtime")).isDir());
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(own.filePath("runtime")));
 }
 
 // The dialogs are not modal: the one to answer is the visible dialog that was not there

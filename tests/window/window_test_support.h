@@ -64,9 +64,10 @@ private:
     int ticks_ = 0;
 };
 
-// Points the settings and the trash (XDG_CONFIG_HOME, XDG_DATA_HOME) at a folder of the test
-// program's own, so that no run sees another's settings and nothing reaches the user's.
-void useOwnSettingsAndTrash();
+// Points the settings, the trash and the runtime folder (XDG_CONFIG_HOME, XDG_DATA_HOME,
+// XDG_RUNTIME_DIR) at folders of the test program's own, so that no run sees another's
+// settings, nothing reaches the user's, and no running Twinpics takes the test's paths.
+void useOwnFolders();
 
 // Calls answer with the next dialog that comes up (the question, the chooser or a
 // failure message) once it is shown, or gives up when none comes within timeout.
