@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls.h"
+#include "controls.h" // ImageSizing, ImageScaling
 #include "image_loader.h"
 #include "loaded_image.h"
 
@@ -21,7 +21,7 @@ namespace twinpics {
 // the pane needs, or why it cannot be shown. When the pane later needs more pixels (it grew,
 // or now draws the picture at its own size) it asks for them and keeps showing what it has
 // meanwhile. Painting uses a cached copy scaled to the size on screen.
-class ImagePane : public QFrame, public ImageView {
+class ImagePane : public QFrame {
     Q_OBJECT
 
 public:
@@ -30,10 +30,10 @@ public:
     // The loader to ask; ImageLoader::shared() unless set.
     void setLoader(ImageLoader& loader);
 
-    void showImageFile(const std::string& fullPath, ImageSizing sizing) override;
+    void showImageFile(const std::string& fullPath, ImageSizing sizing);
     // Shows a picture that is loaded already, such as the other pane's, for fullPath.
     void showImage(const std::string& fullPath, const LoadedImage& image, ImageSizing sizing);
-    void setImageScaling(ImageScaling scaling) override;
+    void setImageScaling(ImageScaling scaling);
     // Shows no picture, only message (which may be empty).
     void showMessage(const QString& message);
     // Asks the loader to decode fullPath ahead, at the size this pane would ask for.
