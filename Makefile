@@ -3,6 +3,8 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
+# The build folders' own makes, run from here, need not name each folder they enter.
+MAKEFLAGS += --no-print-directory
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
 BUILD_PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libxxhash-dev zlib1g-dev \
